@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds everything twice (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/tools/setup.sh"
+jobs=$(nproc)
+status=0
+for variant in plain sanitize; do
+  dir="$root/build/test-$variant"
+  san=OFF
+  [ "$variant" = sanitize ] && san=ON
+  cmake -S "$root" -B "$dir" -DTESSERA_SANITIZE=$san >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== tests: $variant build"
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || status=1
+done
+exit $status
