@@ -1,5 +1,7 @@
 #include "display/theme.h"
 
+#include "app/paths.h"
+
 #include <cstdlib>
 
 namespace {
@@ -108,7 +110,7 @@ bool find_objects()
 void load_theme(const char *filename)
 {
     unload_theme();
-    theme_dat = load_datafile(filename);
+    theme_dat = load_datafile(make_game_path(filename));
     if (!theme_dat || !find_objects())
         refuse(filename);
     colour_count = count_entries(men_dat);

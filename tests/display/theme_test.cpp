@@ -1,5 +1,7 @@
 #include "display/theme.h"
 
+#include "app/paths.h"
+
 #include "display/theme_allegro.h"
 #include "display/theme_fixture.h"
 
@@ -61,6 +63,16 @@ TEST_P(ThemeTest, FindsOnlyBitmapsOfBonusAndMapUI)
     EXPECT_EQ(find_theme_object(3, "00000001"), nullptr);
     EXPECT_EQ(find_theme_object(1, "00000040"), nullptr);
     EXPECT_EQ(find_theme_object(1, "00000020"), nullptr);  // an RLE sprite
+}
+
+TEST_P(ThemeTest, RelativeNamesAreFoundInTheGameDirectory)
+{
+    std::string path = write(fixture::theme(), "relative.dat");
+    std::string dir = path.substr(0, path.rfind('/') + 1);
+    set_game_dir(dir.c_str());
+    load_theme(path.substr(dir.size()).c_str());
+    set_game_dir("./");
+    EXPECT_TRUE(is_theme_loaded());
 }
 
 TEST_P(ThemeTest, ColourCountFollowsMenUpToEight)
