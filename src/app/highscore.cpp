@@ -1,26 +1,18 @@
 #include "app/highscore.h"
 
+#include "app/settings.h"
+
 #include <allegro.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
-
-const char *const SECTION = "[highscore]";
 
 // highscore_count entries and the spare one after them, used while adding.
 std::vector<HIGHSCORE_ENTRY> table;
 int highscore_count = 0;
 std::string highscore_file;
-
-std::string key(const char *stem, int i)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%d", stem, i);
-    return buf;
-}
 
 // Stable, so that a table already in order keeps its order of equal scores.
 void sort_entries(int n)
@@ -36,8 +28,8 @@ void read_entries()
     push_config_state();
     set_config_file(highscore_file.c_str());
     for (int i = 0; i < highscore_count; i++) {
-        table[i].name = get_config_string(SECTION, key("name", i).c_str(), "---");
-        table[i].score = get_config_int(SECTION, key("score", i).c_str(), 0);
+        table[i].name = settings_highscore_name(i);
+        table[i].score = settings_highscore_score(i);
     }
     pop_config_state();
 }
@@ -45,10 +37,8 @@ void read_entries()
 // Into the current configuration, then to disk at once so a crash loses nothing.
 void write_entries()
 {
-    for (int i = 0; i < highscore_count && table[i].score != 0; i++) {
-        set_config_string(SECTION, key("name", i).c_str(), table[i].name.c_str());
-        set_config_int(SECTION, key("score", i).c_str(), table[i].score);
-    }
+    for (int i = 0; i < highscore_count && table[i].score != 0; i++)
+        write_highscore_entry(i, table[i].name.c_str(), table[i].score);
     flush_config_file();
 }
 

@@ -92,6 +92,17 @@ TEST_F(Highscore, FirstScoreOfAFreshTableIsWrittenAndFlushed)
     EXPECT_EQ(disk.find("score1"), std::string::npos) << disk;
 }
 
+TEST_F(Highscore, LineBreakInANameAddsNoLineToTheFile)
+{
+    open("");
+    highscore_add("Eve\n[video]\nwidth = 1", 9);
+    std::string disk = on_disk();
+    EXPECT_EQ(disk.find("\n[video]"), std::string::npos) << disk;
+    highscore_load(10, file.c_str());
+    EXPECT_EQ(highscore_score(0), 9);
+    EXPECT_EQ(std::string(highscore_name(0)).find('\n'), std::string::npos);
+}
+
 TEST_F(Highscore, AddKeepsTenInOrderAndDropsTheLowest)
 {
     open("");
