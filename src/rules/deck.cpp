@@ -1,0 +1,3 @@
+#include "rules/deck.h"
+
+std::vector<TILE> deck;
