@@ -209,6 +209,27 @@ TEST_F(CellGraphicsTest, BuiltinTilesDrawOncePerCellWithAGraphic)
                 EXPECT_NE(c.graphic, nullptr);
 }
 
+TEST_F(CellGraphicsTest, GeneratedThemeCoversEveryCellOfTheShippedSets)
+{
+    if (access(generated_theme(), R_OK) != 0)
+        GTEST_SKIP() << "no generated theme";
+    load_theme(generated_theme());
+    load_tile_graphics();
+    for (const char *set : {"Standard", "Traders and Omens"}) {
+        std::vector<TILE_LINE> lines = shipped_lines(set);
+        ASSERT_FALSE(lines.empty()) << set;
+        build_tiles(lines);
+        int missing = 0;
+        for (int t = 0; t < (int)deck.size(); t++) {
+            choose_cell_graphics(t);
+            for (const auto &row : deck[t].cells)
+                for (const CELL &c : row)
+                    missing += c.graphic == nullptr;
+        }
+        EXPECT_EQ(missing, 0) << set;
+    }
+}
+
 TEST_F(CellGraphicsTest, TableNeedsATheme)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -8,6 +8,7 @@
 #include "rules/tileset.h"
 
 #include <functional>
+#include <unistd.h>
 
 // The built-in start line and tile lines, one tile per line.
 inline std::vector<TILE_LINE> builtin_lines()
@@ -43,3 +44,33 @@ inline int count_draws(uint32_t seed, const std::function<void()> &op)
             return n;
     return -1;
 }
+
+// The start and tile lines of a tile set shipped in the game directory.
+inline std::vector<TILE_LINE> shipped_lines(const char *set_name)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(TESSERA_GAME_DIR) != 0)
+        return {};
+    scan_tilesets();
+    add_tileset_start(set_name);
+    add_tileset_tiles(set_name);
+    std::vector<TILE_LINE> lines = start_tile_lines;
+    lines.insert(lines.end(), tile_lines.begin(), tile_lines.end());
+    free_tile_lines();
+    clear_tileset_list();
+    if (chdir(here) != 0)
+        return {};
+    return lines;
+}
+
+// Every tile of the lines, once per count (a count of 0 ends the lines).
+inline std::vector<TILE_LINE> one_per_tile(const std::vector<TILE_LINE> &lines)
+{
+    std::vector<TILE_LINE> tiles;
+    for (const TILE_LINE &l : lines)
+        for (int i = 0; i < l.count; i++)
+            tiles.push_back(l);
+    return tiles;
+}
+
+inline const char *generated_theme() { return TESSERA_GAME_DIR "/deftheme.dat"; }
