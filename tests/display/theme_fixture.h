@@ -21,7 +21,8 @@ constexpr Colour FIELD{32, 128, 32};
 constexpr Colour CITY{200, 160, 96};
 constexpr Colour ROAD{128, 128, 128};
 
-inline Colour overlay_colour(int k) { return {8 * (k % 32), 4 * ((k * 7) % 64), 248 - 8 * (k % 8)}; }
+// Distinct for k below 31 * 63, and unlike the mask and the cell colours.
+inline Colour overlay_colour(int k) { return {8 * (1 + k % 31), 4 * (1 + (k / 31) % 63), 40}; }
 
 constexpr uint32_t id(const char (&s)[5])
 {
@@ -208,11 +209,19 @@ const Overlay overlays[] = {
     {0x2000, 16, 16},  {0x1000, 16, 16},  {0x20, 26, 26},
 };
 
+inline Colour bonus_colour(uint32_t flag)
+{
+    int i = 0;
+    while (overlays[i].flag != flag)
+        i++;
+    return overlay_colour(i);
+}
+
 inline Obj bonus_folder()
 {
     std::vector<Obj> sprites;
     for (const auto &o : overlays)
-        sprites.push_back(solid(hex_name(o.flag, "%08X"), o.w, o.h, overlay_colour(o.flag % 1021)));
+        sprites.push_back(solid(hex_name(o.flag, "%08X"), o.w, o.h, bonus_colour(o.flag)));
     return folder("Bonus", sprites);
 }
 

@@ -45,6 +45,22 @@ TEST_P(ThemeTest, LoadsEveryObject)
     EXPECT_EQ(count_datafiles(get_even_dat()), 0);
 }
 
+TEST_P(ThemeTest, GeneratedThemeLoads)
+{
+    const char *path = TESSERA_GAME_DIR "/deftheme.dat";
+    if (access(path, R_OK) != 0)
+        GTEST_SKIP() << "no generated theme";
+    load_theme(path);
+    EXPECT_EQ(get_colour_count(), 8);
+    EXPECT_STREQ(get_colour_name(0), "Red");
+    EXPECT_STREQ(get_colour_name(7), "White");
+    EXPECT_EQ(count_datafiles(get_common_dat()), 256);
+    EXPECT_EQ(((BITMAP *)find_theme_object(3, "TILE"))->w, 48);
+    for (const char *name : {"00000001", "00000002", "00000004", "00000010", "00001000",
+                             "00002000", "00004000"})
+        EXPECT_NE(find_theme_object(1, name), nullptr) << name;
+}
+
 TEST_P(ThemeTest, FindsOnlyBitmapsOfBonusAndMapUI)
 {
     std::vector<Obj> t = fixture::theme();
