@@ -50,14 +50,13 @@ inline void write_wav(const std::string &path, int frames)
     write_bytes(path, b);
 }
 
-// Format 0, one note held for beats quarter notes at 480 beats a minute.
+// Format 0, one quarter note a beat at 480 beats a minute.
 inline void write_midi(const std::string &path, int beats)
 {
-    std::vector<uint8_t> t = {0x00, 0xFF, 0x51, 0x03, 0x01, 0xE8, 0x48, // tempo 125 ms
-                              0x00, 0x90, 60, 100};
-    put(t, 0x80 | ((96 * beats) >> 7), 1, true);  // delta as two-byte quantity
-    put(t, (96 * beats) & 0x7F, 1, true);
-    t.insert(t.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> t = {0x00, 0xFF, 0x51, 0x03, 0x01, 0xE8, 0x48};   // 125 ms a beat
+    for (int i = 0; i < beats; i++)
+        t.insert(t.end(), {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0});        // 96 ticks each
+    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<uint8_t> b = {'M', 'T', 'h', 'd'};
     put(b, 6, 4, true);
     put(b, 0, 2, true);
