@@ -104,5 +104,5 @@ void driver_stop_all();
 std::vector<DRIVER_NAME_ENTRY> driver_name_array(const DRIVER_SET* set);
 
 // Library start-up and shutdown.
-int driver_registry_open();    // 0, or 1 when the sets cannot be made
+void driver_registry_open();
 void driver_registry_close();  // stops every driver, forgets every registration

@@ -79,6 +79,6 @@ int wconn_counts(CONNECTION* conn, int* incoming, int* outgoing);
 void wconn_process(CONNECTION* conn);
 
 // For the handshake: a state with empty queues sized by the driver's settings
-// (none when memory is short or a size is out of range), and its release.
-WCONN_STATE* wconn_state_create(const TRANSPORT_DRIVER* driver);
+// (codes as wconn_create), and its release.
+int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state);
 void wconn_state_free(WCONN_STATE* state);
