@@ -25,6 +25,8 @@ struct IPX_ADDRESS {
     unsigned char network[4];
 };
 
+extern TRANSPORT_DRIVER ipx_driver;   // id 7
+
 // Settings from "netlib.cfg".
 extern int ipx_port;                    // default virtual port
 extern int ipx_socket;                  // IPX socket number, low 16 bits used

@@ -291,16 +291,18 @@ int inet_parse_address(const char* text, unsigned char host[4], int* port)
 {
     char copy[NETLIB_TEXT_SIZE];
     std::snprintf(copy, sizeof copy, "%s", text);
-    *port = 0;
+    int number = 0;
+    bool port_ok = true;
     if (char* colon = std::strchr(copy, ':')) {
         *colon = '\0';
-        for (const char* digit = colon + 1; is_digit(*digit); digit++) {
-            *port = *port * 10 + (*digit - '0');
-            if (*port > 65535)
-                return -1;
+        for (const char* digit = colon + 1; port_ok && is_digit(*digit); digit++) {
+            number = number * 10 + (*digit - '0');
+            port_ok = number <= 65535;
         }
     }
-    return inet_parse_host(copy, host);
+    *port = port_ok ? number : 0;
+    int host_result = inet_parse_host(copy, host);
+    return port_ok ? host_result : -1;
 }
 
 int inet_parse_host(const char* text, unsigned char host[4])

@@ -14,6 +14,8 @@ enum {
     INET_DATAGRAM_MAX = 16384   // the reliable layer's receive buffer
 };
 
+extern TRANSPORT_DRIVER inet_driver;   // id 4
+
 // Settings from "netlib.cfg".
 extern int inet_port;        // default port
 extern int inet_forceport;   // bind with address reuse allowed
