@@ -54,35 +54,35 @@ constexpr int IPX_MAX_DATAGRAM = 546;
 
 constexpr unsigned short MAKEWORD(unsigned low, unsigned high)
 {
-	return static_cast<unsigned short>((low & 0xff) | (high & 0xff) << 8);
+    return static_cast<unsigned short>((low & 0xff) | (high & 0xff) << 8);
 }
 
 struct SOCKADDR {
-	unsigned short sa_family;
-	unsigned char sa_data[14];
+    unsigned short sa_family;
+    unsigned char sa_data[14];
 };
 
 // Port and address in network order: sin_addr holds the four address bytes
 // in the order they are written.
 struct SOCKADDR_IN {
-	unsigned short sin_family;
-	unsigned char sin_port[2];
-	unsigned char sin_addr[4];
-	unsigned char sin_zero[8];
+    unsigned short sin_family;
+    unsigned char sin_port[2];
+    unsigned char sin_addr[4];
+    unsigned char sin_zero[8];
 };
 
 struct SOCKADDR_IPX {
-	unsigned short sa_family;
-	unsigned char sa_netnum[4];
-	unsigned char sa_nodenum[6];
-	unsigned char sa_socket[2];
+    unsigned short sa_family;
+    unsigned char sa_netnum[4];
+    unsigned char sa_nodenum[6];
+    unsigned char sa_socket[2];
 };
 
 struct HOSTENT {
-	const char *h_name;
-	short h_addrtype;
-	short h_length;
-	char **h_addr_list;
+    const char *h_name;
+    short h_addrtype;
+    short h_length;
+    char **h_addr_list;
 };
 
 // Start and clean up are counted; every socket call needs a start first.
@@ -113,11 +113,11 @@ void set_resolver_hook(RESOLVER resolver);  // none: the system's resolver
 int resolve_loopback_only(const char *name, unsigned char address[4]);
 
 struct IMPAIRMENT {
-	unsigned seed;
-	int loss;       // percent of sends dropped
-	int duplicate;  // percent sent twice
-	int reorder;    // percent held back so that later sends overtake them
-	int delay;      // milliseconds every datagram is held
+    unsigned seed;
+    int loss;       // percent of sends dropped
+    int duplicate;  // percent sent twice
+    int reorder;    // percent held back so that later sends overtake them
+    int delay;      // milliseconds every datagram is held
 };
 void set_impairment(const IMPAIRMENT *impairment);  // none: sends go straight out
 // Reads the TESSERA_NET_IMPAIR form; 0, or -1 for a malformed text.

@@ -171,7 +171,7 @@ TEST_F(DriverTest, InitAfterDetectNeedsNoNewDetection)
 {
     SET_PTR all = make_set({1, 2, 4, 7});
     DRIVER_SET* found = driver_detect(all.get());
-    EXPECT_EQ(members(found), (std::vector<int>{1, 2}));   // UDP and IPX not built yet
+    EXPECT_EQ(members(found), (std::vector<int>{1, 2, 4, 7}));
     SET_PTR two = make_set({2});
     DRIVER_SET* started = driver_init(two.get());
     EXPECT_EQ(driver_set_count(found), 0);   // emptied: it is netlib_last_detected
@@ -204,7 +204,7 @@ TEST_F(DriverTest, InitLeavesOutDriversThatDoNotDetectAndRetriesFailedStarts)
 TEST_F(DriverTest, DetectOneAnswersForThatDriver)
 {
     EXPECT_EQ(driver_detect_one(NETLIB_NONET_ID), 1);
-    EXPECT_EQ(driver_detect_one(NETLIB_INET_ID), 0);
+    EXPECT_EQ(driver_detect_one(NETLIB_INET_ID), 1);
     EXPECT_EQ(driver_detect_one(3), 0);
 }
 
