@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "datafile_writer.h"
+#include "fonts.h"
 #include "theme.h"
 #include "tilesets.h"
 
@@ -15,9 +16,10 @@ void write_text(const std::string& path, const std::string& text) {
   write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void generate(const std::string& out) {
+void generate(const std::string& out, const std::string& font_dir) {
   for (const TileSet& set : shipped_tilesets()) write_text(out + "/" + set.file, tileset_text(set));
   write_file(out + "/deftheme.dat", encode_datafile(theme_datafile()));
+  write_file(out + "/fonts.dat", encode_datafile(fonts_datafile(font_dir)));
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
   }
   try {
     mkdir(argv[1], 0755);
-    generate(argv[1]);
+    generate(argv[1], argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkassets: %s\n", e.what());
     return 1;

@@ -151,6 +151,29 @@ void items_sheet(DATAFILE* theme, const std::string& out) {
   s.save(out + "/items.bmp");
 }
 
+void fonts_sheet(const std::string& game, const std::string& out) {
+  set_color_conversion(COLORCONV_NONE);
+  DATAFILE* fonts = load_datafile((game + "/fonts.dat").c_str());
+  set_color_conversion(COLORCONV_NONE);
+  if (!fonts) return;
+  select_palette(static_cast<RGB*>(fonts[2].dat));
+  Sheet s(820, 300, {192, 192, 192});
+  int y = 4;
+  for (int i : {1, 4, 5, 6, 7, 8, 9}) {
+    FONT* f = static_cast<FONT*>(fonts[i].dat);
+    const char* text = "Create Network game  The quick brown fox jumps: 0123456789 (#%&?)";
+    textprintf_ex(s.b.get(), f, 4, y, i == 1 || i == 6 ? -1 : makecol32(0, 0, 0), -1, "%d: %s", i, text);
+    std::printf("font %d: height %d, \"Create Network game\" %d px\n", i, text_height(f),
+                text_length(f, "Create Network game"));
+    y += text_height(f) + 8;
+  }
+  rectfill(s.b.get(), 0, y, 820, 300, makecol32(40, 40, 60));
+  textout_ex(s.b.get(), static_cast<FONT*>(fonts[1].dat), "Create Network game", 8, y + 8, -1, -1);
+  textout_ex(s.b.get(), static_cast<FONT*>(fonts[6].dat), "Q W E R T Y", 200, y + 8, -1, -1);
+  s.save(out + "/fonts.bmp");
+  unload_datafile(fonts);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +196,7 @@ int main(int argc, char** argv) {
   board_sheet(theme, v, out);
   pawns_sheet(theme, out);
   items_sheet(theme, out);
+  fonts_sheet(game, out);
   unload_datafile(theme);
   return 0;
 }
