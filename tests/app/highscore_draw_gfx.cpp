@@ -1,5 +1,6 @@
 #include "app/highscore.h"
 #include "ui/datafile_writer.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -36,14 +37,16 @@ Extent extent(BITMAP *bmp, int x0, int x1)
 class HighscoreDraw : public ::testing::Test {
 protected:
     static inline DATAFILE *fonts = nullptr;
-    std::string file = ::testing::TempDir() + "highscore_draw.ini";
+    static inline std::string dir;
+    std::string file = dir + "tessera.ini";
 
     static void SetUpTestSuite()
     {
         ASSERT_EQ(allegro_init(), 0);
         set_color_depth(32);
         ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0), 0) << allegro_error;
-        std::string path = ::testing::TempDir() + "highscore_draw.dat";
+        dir = temp_dir::make("highscore_draw");
+        std::string path = dir + "fonts.dat";
         datafile::write(path, {datafile::font(8, 20, false)});
         fonts = load_datafile(path.c_str());
         ASSERT_NE(fonts, nullptr);
@@ -59,6 +62,8 @@ protected:
         set_config_file(file.c_str());
         highscore_load(10, file.c_str());
     }
+
+    static void TearDownTestSuite() { temp_dir::remove("highscore_draw", dir); }
 
     static FONT *font20() { return static_cast<FONT *>(fonts[0].dat); }
 };

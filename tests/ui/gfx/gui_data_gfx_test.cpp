@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "display/colours.h"
 #include "datafile_writer.h"
+#include "temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -52,8 +53,7 @@ std::vector<Object> fonts_objects()
 class GuiData : public ::testing::Test {
 protected:
     static inline FONT *allegro_font = nullptr;
-    // Shared with the death tests' child processes, which never reach TearDown.
-    std::string dir = ::testing::TempDir() + "gui_data_test/";
+    std::string dir = temp_dir::make("gui_data_test");
 
     // Once per process: Allegro's X driver refuses a second start.
     static void SetUpTestSuite()
@@ -70,13 +70,12 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
         write(intrface_objects(), fonts_objects());
         set_game_dir(dir.c_str());
         open_window(16);
     }
 
-    void TearDown() override { (void)system(("rm -rf " + dir).c_str()); }
+    void TearDown() override { temp_dir::remove("gui_data_test", dir); }
 
     void write(const std::vector<Object> &intrface, const std::vector<Object> &fonts)
     {
