@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "rules/pattern.h"
+
 // Flags word of a tile line.
 const int TILE_PENNANT = 0x1;
 const int TILE_CLOISTER = 0x2;
