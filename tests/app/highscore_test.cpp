@@ -1,4 +1,5 @@
 #include "app/highscore.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -15,16 +16,15 @@ namespace {
 
 class Highscore : public ::testing::Test {
 protected:
-    std::string file;
+    std::string dir = temp_dir::make("highscore_test");
+    std::string file = dir + "tessera.ini";
 
     void SetUp() override
     {
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
-        file = ::testing::TempDir() + "highscore_test.ini";
-        std::remove(file.c_str());
     }
 
-    void TearDown() override { std::remove(file.c_str()); }
+    void TearDown() override { temp_dir::remove("highscore_test", dir); }
 
     // Makes the file the program's configuration and loads ten entries.
     void open(const std::string &text)

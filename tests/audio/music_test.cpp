@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "rules/random.h"
 #include "fixtures.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 // file: every pick stops the music and the next call picks again.
 class Music : public ::testing::Test {
 protected:
-    std::string dir = ::testing::TempDir();
+    std::string dir = temp_dir::make("music_test");
 
     void SetUp() override
     {
@@ -32,7 +33,11 @@ protected:
         seed_random(1);
     }
 
-    void TearDown() override { set_playlist(nullptr); }
+    void TearDown() override
+    {
+        set_playlist(nullptr);
+        temp_dir::remove("music_test", dir);
+    }
 };
 
 TEST_F(Music, GamePlaylistNeverRepeatsAnIndexTwiceInARow)

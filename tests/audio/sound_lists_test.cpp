@@ -1,5 +1,6 @@
 #include "audio/sound_lists.h"
 #include "fixtures.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@ namespace {
 
 class SoundLists : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "sound_lists_test.gme";
+    std::string dir = temp_dir::make("sound_lists_test");
+    std::string path = dir + "tessera.gme";
 
     void SetUp() override { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0); }
+    void TearDown() override { temp_dir::remove("sound_lists_test", dir); }
 
     void load(const std::string &text)
     {
@@ -108,7 +111,7 @@ TEST_F(SoundLists, LoadingAgainReplacesTheLists)
 
 TEST_F(SoundLists, MissingFileEndsTheProgramOnlyForTheMusicList)
 {
-    std::string missing = ::testing::TempDir() + "no_such_dir/tessera.gme";
+    std::string missing = dir + "no_such_dir/tessera.gme";
     load("[music]\n0 a.mid\n[sample]\n0 a.wav\n");
     load_sample_list(missing.c_str());
     EXPECT_EQ(sample_count(), 0);

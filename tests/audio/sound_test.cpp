@@ -2,6 +2,7 @@
 #include "audio/sound_lists.h"
 #include "app/settings.h"
 #include "fixtures.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 // Allegro without a display, its silent drivers chosen by the settings file.
 class Sound : public ::testing::Test {
 protected:
-    std::string dir = ::testing::TempDir();
+    std::string dir = temp_dir::make("sound_test");
 
     void SetUp() override
     {
@@ -33,7 +34,11 @@ protected:
         reset_settings();
     }
 
-    void TearDown() override { reset_settings(); }
+    void TearDown() override
+    {
+        reset_settings();
+        temp_dir::remove("sound_test", dir);
+    }
 };
 
 TEST_F(Sound, InstallsTheSilentDriversWithTheRing)

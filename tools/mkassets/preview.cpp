@@ -2,6 +2,7 @@
 // the game does and writes picture sheets (BMP) of everything in them.
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -174,6 +175,30 @@ void fonts_sheet(const std::string& game, const std::string& out) {
   unload_datafile(fonts);
 }
 
+void interface_sheets(const std::string& game, const std::string& out) {
+  DATAFILE* gui = load_datafile((game + "/intrface.dat").c_str());
+  if (!gui) return;
+  Sheet s(1200, 1000, {120, 130, 120});
+  int x = 4, y = 4, row_h = 0;
+  for (int i = 0; i < 40; i++) {
+    if (gui[i].type != DAT_BITMAP || i == 38) continue;
+    BITMAP* b = static_cast<BITMAP*>(gui[i].dat);
+    int zoom = b->w > 100 ? 2 : 4;
+    if (x + b->w * zoom > 1196) x = 4, y += row_h + 6, row_h = 0;
+    s.put(b, x, y, zoom);
+    x += b->w * zoom + 6;
+    row_h = std::max(row_h, b->h * zoom);
+  }
+  s.save(out + "/interface.bmp");
+  Sheet big(720, 430);
+  big.put(static_cast<BITMAP*>(gui[38].dat), 0, 0, 1);
+  big.save(out + "/large_panel.bmp");
+  Sheet bg(800, 600);
+  bg.put(static_cast<BITMAP*>(gui[40].dat), 0, 0, 1);
+  bg.save(out + "/background.bmp");
+  unload_datafile(gui);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +222,7 @@ int main(int argc, char** argv) {
   pawns_sheet(theme, out);
   items_sheet(theme, out);
   fonts_sheet(game, out);
+  interface_sheets(game, out);
   unload_datafile(theme);
   return 0;
 }

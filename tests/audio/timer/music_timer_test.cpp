@@ -3,6 +3,7 @@
 #include "audio/sound_lists.h"
 #include "app/settings.h"
 #include "fixtures.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@ namespace {
 // Each game track lasts two beats of 125 ms; the long one five seconds.
 class MusicTimer : public ::testing::Test {
 protected:
+    static inline std::string dir;
+
     static void SetUpTestSuite()
     {
-        std::string dir = ::testing::TempDir();
+        dir = temp_dir::make("music_timer_test");
         fixtures::write_text(dir + "music_timer.ini", "[sound]\ndigi_card = 0\nmidi_card = 0\n");
         std::string gme = "[music]\n";
         for (int i = 0; i < 5; i++) {
@@ -34,6 +37,8 @@ protected:
         load_music_list((dir + "music_timer.gme").c_str());
         ASSERT_EQ(init_sound(), 1);
     }
+
+    static void TearDownTestSuite() { temp_dir::remove("music_timer_test", dir); }
 
     void TearDown() override
     {
