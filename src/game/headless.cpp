@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/cell_graphics.h"
+#include "display/theme.h"
+#include "display/theme_tile_display.h"
 #include "game/commands.h"
 #include "game/game_options.h"
 #include "game/game_timer.h"
@@ -20,6 +23,7 @@
 #include "rules/random.h"
 #include "rules/region.h"
 #include "rules/scoring.h"
+#include "rules/tile_display.h"
 #include "rules/tileset.h"
 
 std::vector<std::string> executed_commands;
@@ -83,6 +87,17 @@ std::string list_deck()
     for (int t = 0; t < tile_count; t++)
         text += " " + edge_patterns(deck[t]);
     return text;
+}
+
+// Memory bitmaps only, so any depth will do; a theme load that fails ends
+// the program with its own message, as in a game.
+int load_game_theme(const std::string &file)
+{
+    set_color_depth(32);
+    load_theme(file.c_str());
+    load_tile_graphics();
+    install_theme_tile_display();
+    return get_colour_count();
 }
 
 void finish_game()
@@ -202,7 +217,7 @@ bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error)
     player_count = setup.seats;
     random_seed = static_cast<int>(setup.seed);
     seed_random(setup.seed);
-    int colours = MAX_PLAYERS;
+    int colours = setup.theme.empty() ? MAX_PLAYERS : load_game_theme(setup.theme);
     if (setup.seats > colours) {
         error = "more seats than player colours";
         return false;
@@ -226,9 +241,12 @@ bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error)
 
 void end_headless_game()
 {
+    if (is_theme_loaded())
+        unload_theme();
     free_board();
     free_players();
     free_tile_lines();
+    set_tile_display(nullptr);
 }
 
 void draw_mover_tile()

@@ -4,6 +4,7 @@
 set -e
 runner=$1
 work=$2
+game_dir=$3
 mkdir -p "$work"
 "$runner" --seed 9 --seats 3 --bot --record "$work/game.rec" > "$work/bot.out"
 "$runner" --seed 9 --seats 3 "$work/game.rec" > "$work/replay.out"
@@ -20,5 +21,12 @@ END { if (NR != 7) exit 7 }' "$work/bot.out"
 printf '/msg#-1: hi\n/pnm1,Bo\n' > "$work/chat.txt"
 "$runner" --seed 9 --seats 3 --bot "$work/chat.txt" > "$work/chat.out"
 ! cmp -s "$work/bot.out" "$work/chat.out"
+# The theme's graphics choice draws in lockstep: the same theme gives the
+# same game, no theme another deck order.
+themed="--seed 9 --seats 5 --theme $game_dir/deftheme.dat --tileset $game_dir/standard.tts --bot"
+"$runner" $themed > "$work/theme1.out"
+"$runner" $themed > "$work/theme2.out"
+cmp "$work/theme1.out" "$work/theme2.out"
+[ "$(head -1 "$work/theme1.out")" != "$(head -1 "$work/bot.out")" ]
 if "$runner" --frobnicate 2>/dev/null; then exit 8; fi
 exit 0
