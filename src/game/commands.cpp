@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -207,9 +208,7 @@ void name(const char *args)
     if (!parse_ints(args, &seat, 1, &rest) || !in_range(seat, 0, SEAT_COUNT - 1))
         return;
     if (rest[0] == ',' && rest[1] != '\0') {
-        std::string text = printable(rest + 1);
-        std::strncpy(seats[seat].name, text.c_str(), NAME_LENGTH - 1);
-        seats[seat].name[NAME_LENGTH - 1] = '\0';
+        std::snprintf(seats[seat].name, NAME_LENGTH, "%s", printable(rest + 1).c_str());
     }
     seats[seat].present = seats[seat].active = -1;
 }

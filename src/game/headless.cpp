@@ -188,8 +188,9 @@ void digest_players(DIGEST &d)
 
 void digest_session(DIGEST &d)
 {
+    // Seat counts and presence are each peer's own view of the session.
     for (int value : {current_player, tile_placed, builder_bonus, extra_turns, last_x, last_y,
-                      game_over, game_started, random_seed, player_count})
+                      game_over, game_started, random_seed})
         d.add(value);
     for (int tile : hand)
         d.add(tile);
@@ -197,7 +198,6 @@ void digest_session(DIGEST &d)
         d.add(seat.name);
         d.add(seat.player);
         d.add(seat.active);
-        d.add(seat.present);
     }
     d.add(chat_next);
     for (const CHAT_LINE &line : chat_lines)

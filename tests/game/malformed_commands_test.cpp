@@ -13,6 +13,7 @@
 #include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/placement.h"
+#include "rules/scoring.h"
 #include "rules/tileset.h"
 
 namespace {
@@ -109,6 +110,23 @@ TEST_F(MalformedCommands, PawnsAndTilesAfterThePlacement)
         text("/pman%ld,%ld,1,1,0", x, y),
         "/pman128,128,1,1,0,0",  // not the tile laid this turn
     });
+}
+
+// The digest must see every change the tables above rule out.
+TEST_F(MalformedCommands, LegalCommandsDoChangeTheState)
+{
+    std::vector<std::string> commands = {
+        "/pnm7,Eve", "/JOIN6", "/LEAV7", "/msg#6: hi", "/MSGhello", "/INIT5,1", "/sran3",
+        "/cscr6,1", "/cmen3,2", text("/rotr%ld", tile), text("/rotl%ld", tile),
+        text("/ptile%ld,%ld,%ld", tile, x, y),
+    };
+    for (const std::string &command : commands) {
+        std::string before = state_digest();
+        execute_command(command.c_str());
+        EXPECT_NE(state_digest(), before) << command;
+    }
+    pawn_counts[3] = 1;
+    score_settings[SCORE_TRADEGOODS] = score_settings_initial[SCORE_TRADEGOODS];
 }
 
 }  // namespace
