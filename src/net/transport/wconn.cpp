@@ -44,12 +44,13 @@ int message_limit(const TRANSPORT_DRIVER* driver)
     return datagram - WCONN_HEADER_SIZE;
 }
 
+// Oldest first: a burst bigger than the peer's buffer must not lose the one
+// packet the peer's window waits for, pass after pass.
 void resend_due(WCONN_STATE* s, int now)
 {
-    for (OUT_SLOT& slot : s->out_slots) {
-        if (slot.packet.empty() || slot.acked)
-            continue;
-        if (slot.sent && elapsed(now, slot.last_sent) <= s->resend)
+    for (std::uint32_t seq = s->out_base; seq != s->out_next; seq++) {
+        OUT_SLOT& slot = s->out_slots[seq % s->out_slots.size()];
+        if (slot.acked || (slot.sent && elapsed(now, slot.last_sent) <= s->resend))
             continue;
         channel_send(s->channel, slot.packet.data(), static_cast<int>(slot.packet.size()));
         slot.sent = 1;
