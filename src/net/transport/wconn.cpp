@@ -121,16 +121,9 @@ void receive_pass(WCONN_STATE* s)
     }
 }
 
-IN_SLOT& next_in_slot(WCONN_STATE* s) { return s->in_slots[s->in_next % s->in_slots.size()]; }
-
-}  // namespace
-
-int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
+// Empty queues of the sizes in force now, kept for the connection's life.
+int wconn_queues_create(WCONN_STATE* s, const CONN_SETTINGS* settings)
 {
-    const CONN_SETTINGS* settings = wconn_settings_of(driver);
-    std::unique_ptr<WCONN_STATE> s(new (std::nothrow) WCONN_STATE{});
-    if (!s)
-        return 1;
     if (!window_ok(settings->outqueue) || !window_ok(settings->inqueue))
         return 2;
     try {
@@ -141,6 +134,20 @@ int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
     }
     s->resend = resend_rate_value(settings->resend);
     s->out_base = s->out_next = s->in_next = 1;
+    return 0;
+}
+
+IN_SLOT& next_in_slot(WCONN_STATE* s) { return s->in_slots[s->in_next % s->in_slots.size()]; }
+
+}  // namespace
+
+int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
+{
+    std::unique_ptr<WCONN_STATE> s(new (std::nothrow) WCONN_STATE{});
+    if (!s)
+        return 1;
+    if (wconn_queues_create(s.get(), wconn_settings_of(driver)) != 0)
+        return 2;
     *state = s.release();
     return 0;
 }
