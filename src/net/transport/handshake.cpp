@@ -9,8 +9,6 @@ namespace {
 const unsigned char connect_text[8] = "connect";   // with its zero byte
 const unsigned char accept_reply[WCONN_ACCEPT_SIZE] = {};
 
-WCONN_STATE* state_of(CONNECTION* conn) { return static_cast<WCONN_STATE*>(conn->state); }
-
 bool is_request(const unsigned char* data, int length)
 {
     return length == WCONN_REQUEST_SIZE && std::memcmp(data, connect_text, sizeof connect_text) == 0;
@@ -60,7 +58,7 @@ int accept_new(CONNECTION* listener, CONNECTION* fresh, PENDING_CONNECT* entry)
 {
     WCONN_STATE* s;
     if (wconn_state_create(listener->driver, &s) != 0) {
-        pending_drop(state_of(listener), entry);
+        pending_drop(wconn_state(listener), entry);
         return 0;
     }
     send_accept(entry->channel, entry->sender);
@@ -74,9 +72,9 @@ int accept_new(CONNECTION* listener, CONNECTION* fresh, PENDING_CONNECT* entry)
 
 }  // namespace
 
-int wconn_listen(CONNECTION* conn)
+// Every state has its (empty) list of known requests from the start.
+int wconn_listen(CONNECTION*)
 {
-    state_of(conn)->listening = 1;
     return 0;
 }
 
@@ -84,7 +82,7 @@ int wconn_listen(CONNECTION* conn)
 // not end the call, so a burst of them cannot hold back a new client.
 int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
 {
-    WCONN_STATE* l = state_of(listener);
+    WCONN_STATE* l = wconn_state(listener);
     unsigned char data[WCONN_REQUEST_SIZE];
     char sender[NETLIB_TEXT_SIZE];
     for (int i = 0; i < WCONN_RECV_BATCH; i++) {
@@ -110,7 +108,7 @@ int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
 
 int wconn_connect(CONNECTION* conn, const char* address)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     const std::uint32_t key = static_cast<std::uint32_t>(std::time(nullptr));
     std::memcpy(s->request, connect_text, sizeof connect_text);
     for (int i = 0; i < 4; i++)
@@ -124,7 +122,7 @@ int wconn_connect(CONNECTION* conn, const char* address)
 // this client, which becomes the target.
 int wconn_connect_poll(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     unsigned char data[WCONN_ACCEPT_SIZE];
     char sender[NETLIB_TEXT_SIZE] = "";
     int length = channel_receive(s->channel, data, sizeof data, sender);

@@ -16,8 +16,6 @@ TRANSPORT_DRIVER wrapper_driver = {
 
 namespace {
 
-WCONN_STATE* state_of(CONNECTION* conn) { return static_cast<WCONN_STATE*>(conn->state); }
-
 std::uint32_t get_u32_le(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -171,7 +169,7 @@ int wconn_create(CONNECTION* conn, const char* local)
 
 int wconn_destroy(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     if (!s)
         return 0;
     channel_close(s->channel);
@@ -184,14 +182,14 @@ int wconn_destroy(CONNECTION* conn)
 
 void wconn_process(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     resend_due(s, netlib_clock());
     receive_pass(s);
 }
 
 int wconn_send(CONNECTION* conn, const void* data, int length)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     const std::uint32_t size = static_cast<std::uint32_t>(s->out_slots.size());
     if (length <= 0 || length > message_limit(conn->driver) || s->out_next - s->out_base >= size - 1) {
         wconn_process(conn);
@@ -215,7 +213,7 @@ int wconn_send(CONNECTION* conn, const void* data, int length)
 int wconn_receive(CONNECTION* conn, void* buffer, int capacity)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     IN_SLOT& slot = next_in_slot(s);
     if (slot.payload.empty())
         return 0;
@@ -234,13 +232,13 @@ int wconn_receive(CONNECTION* conn, void* buffer, int capacity)
 int wconn_peek(CONNECTION* conn)
 {
     wconn_process(conn);
-    return static_cast<int>(next_in_slot(state_of(conn)).payload.size());
+    return static_cast<int>(next_in_slot(wconn_state(conn)).payload.size());
 }
 
 int wconn_skip(CONNECTION* conn)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     IN_SLOT& slot = next_in_slot(s);
     if (slot.payload.empty())
         return 0;
@@ -252,7 +250,7 @@ int wconn_skip(CONNECTION* conn)
 int wconn_counts(CONNECTION* conn, int* incoming, int* outgoing)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     if (incoming) {
         *incoming = 0;
         for (const IN_SLOT& slot : s->in_slots)
