@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include "net/transport/builtin.h"
 #include "net/transport/config.h"
@@ -52,6 +53,8 @@ struct VALUE_CASE {
     int outqueue;
     int resend;
 };
+
+void PrintTo(const VALUE_CASE& c, std::ostream* out) { *out << '"' << c.value << '"'; }
 
 class ConfigValueTest : public ConfigTest, public ::testing::WithParamInterface<VALUE_CASE> {};
 

@@ -128,3 +128,17 @@ TEST_F(HandshakeTest, KnownRepeatsDoNotHoldBackANewClient)
     EXPECT_EQ(drain(raw).size(), 5u);
     EXPECT_EQ(drain(second).size(), 1u);
 }
+
+TEST_F(HandshakeTest, FailedAcceptLeavesNoEntryBehind)
+{
+    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
+    ASSERT_EQ(conn_listen(listener), 0);
+    settings.inqueue = -1;   // the new connection's queues cannot be made
+    raw = raw_requester(5);
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 0u);
+    settings.inqueue = 16;
+    send_bytes(raw, connect_request(5));   // the same request, answered now
+    EXPECT_NE(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 1u);
+}

@@ -176,6 +176,27 @@ TEST_F(SendTest, OnlyAcksForNumbersInFlightCount)
     }
 }
 
+TEST_F(SendTest, ResendsGoOldestFirst)
+{
+    settings.outqueue = 32;
+    connect_client_to_raw();
+    for (std::uint32_t seq = 1; seq <= 30; seq++) {
+        ASSERT_EQ(conn_send(client, "m", 1), 0);
+        if (seq < 30)
+            send_bytes(peer, ack_packet(seq));
+        pump(client);
+    }
+    for (int i = 0; i < 20; i++)   // numbers 31 to 50 wrap round to the low slots
+        ASSERT_EQ(conn_send(client, "m", 1), 0);
+    drain(peer);
+    fake_now = 1000;
+    pump(client);
+    std::vector<std::uint32_t> resent = seqs_seen(peer);   // the mailbox takes 16
+    ASSERT_EQ(resent.size(), 16u);
+    for (std::uint32_t i = 0; i < 16; i++)
+        EXPECT_EQ(resent[i], 30 + i);
+}
+
 TEST_F(SendTest, StrayAckDoesNotFreeAnUnsentPacket)
 {
     connect_client_to_raw();
