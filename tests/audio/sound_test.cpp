@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -222,3 +223,37 @@ TEST_F(FreshProcess, FailedInstallIsReportedAndLeavesSoundOff)
 }
 
 } // namespace
+
+// The game description file and effects the build generates.
+class GeneratedSound : public Sound {
+protected:
+    std::string start = std::filesystem::current_path();
+
+    void SetUp() override
+    {
+        Sound::SetUp();
+        if (!std::filesystem::exists(std::string(TESSERA_GAME_DIR) + "/tessera.gme"))
+            GTEST_SKIP() << "no generated tessera.gme";
+        std::filesystem::current_path(TESSERA_GAME_DIR);
+        load_music_list("tessera.gme");
+        load_sample_list("tessera.gme");
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(start);
+        Sound::TearDown();
+    }
+};
+
+TEST_F(GeneratedSound, EveryEffectOfTheGameLoads)
+{
+    ASSERT_EQ(init_sound(), 1);
+    EXPECT_EQ(music_count(), 5);
+    ASSERT_EQ(sample_count(), 5);
+    for (int position = 0; position < 5; position++) {
+        int slot = sample_ring_next_slot();
+        play_sound(position, 0);
+        EXPECT_NE(sample_ring_slot(slot), nullptr) << sample_file(position);
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +112,24 @@ TEST_F(MusicTimer, StopAndUnloadableTracksEndTheMusic)
     ASSERT_TRUE(wait_playing(1));
     play_music(6, 0);   // no such entry
     EXPECT_TRUE(wait_playing(0, 100));
+}
+
+TEST_F(MusicTimer, GeneratedTunesPlay)
+{
+    std::string game = TESSERA_GAME_DIR;
+    if (!exists((game + "/tessera.gme").c_str()))
+        GTEST_SKIP() << "no generated tessera.gme";
+    char start[1024];
+    ASSERT_NE(getcwd(start, sizeof start), nullptr);
+    ASSERT_EQ(chdir(game.c_str()), 0);
+    load_music_list("tessera.gme");
+    for (int position = 0; position < music_count(); position++) {
+        play_music(position, 0);
+        EXPECT_TRUE(wait_playing(1)) << music_file(position);
+    }
+    stop_music();
+    ASSERT_EQ(chdir(start), 0);
+    load_music_list((dir + "music_timer.gme").c_str());
 }
 
 } // namespace
