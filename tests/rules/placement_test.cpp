@@ -50,8 +50,11 @@ TEST_F(Placement, EdgesMustMatchOnEverySharedSide)
         {0, 0, 0, 0, 130, 128, 0, "next to nothing"},
         {0, 0, 0, 0, 128, 128, 0, "square taken"},
     };
-    for (auto c : cases)
-        EXPECT_EQ(can_place_tile(find_tile(c.n, c.w, c.e, c.s), c.x, c.y), c.fits) << c.what;
+    for (auto c : cases) {
+        int t = find_tile(c.n, c.w, c.e, c.s);
+        ASSERT_GE(t, 0) << c.what;
+        EXPECT_EQ(can_place_tile(t, c.x, c.y), c.fits) << c.what;
+    }
     EXPECT_EQ(can_place_tile(-1, 128, 129), 0);
     EXPECT_EQ(can_place_tile(tile_count, 128, 129), 0);
 }
@@ -68,10 +71,10 @@ TEST_F(Placement, SecondLayerTilesCheckOnlyTheFirstNeighbour)
 {
     // A road ending east lies west of the square; the start's second-layer line east of it.
     start_game({{1, 0, L1_WE, L1_WE, 0, 0}}, {{2, 0, 0, 0xa, 0, 0}, {1, 0, L1_WE, L1_WE, 0, 0}});
-    place_tile(find_tile(0, 0, 0xa, 0), 126, 128);
+    lay(0, 0, 0xa, 0, 126, 128);
     int t = find_tile(0, L1_WE, L1_WE, 0);
     EXPECT_EQ(can_place_tile(t, 127, 128), 1);  // east matches, west is not looked at
-    place_tile(find_tile(0, 0, 0xa, 0), 130, 128);
+    lay(0, 0, 0xa, 0, 130, 128);
     EXPECT_EQ(can_place_tile(t, 129, 128), 0);  // east is the road now, examined first
     EXPECT_EQ(can_place_layer1_tile(t, -1, -1, 0, -1), 1);
     EXPECT_EQ(can_place_layer1_tile(t, -1, -1, -1, -1), 0);

@@ -3,6 +3,8 @@
 #ifndef TESTS_RULES_FIXTURE_H
 #define TESTS_RULES_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +68,8 @@ inline int find_tile(uint32_t n, uint32_t w, uint32_t e, uint32_t s)
 inline int lay(uint32_t n, uint32_t w, uint32_t e, uint32_t s, int x, int y)
 {
     int t = find_tile(n, w, e, s);
+    if (t < 0)
+        ADD_FAILURE() << "no tile left with edges " << std::hex << n << "," << w << "," << e << "," << s;
     place_tile(t, x, y);
     join_neighbours(x, y);
     return t;
