@@ -31,6 +31,7 @@ struct CellGraphicsTest : ::testing::Test {
         free_tile_graphics();
         unload_theme();
         deck.clear();
+        stop_allegro_headless();
     }
 
     void load(const std::vector<Obj> &theme)
@@ -232,7 +233,7 @@ TEST_F(CellGraphicsTest, GeneratedThemeCoversEveryCellOfTheShippedSets)
 
 TEST_F(CellGraphicsTest, TableNeedsATheme)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // other tests leave Allegro state behind
     EXPECT_EXIT(
         {
             dup2(2, 1);

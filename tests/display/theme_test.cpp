@@ -12,9 +12,13 @@ namespace {
 
 using fixture::Obj;
 
-struct ThemeTest : ::testing::TestWithParam<int> {
-    void SetUp() override { start_allegro_headless(GetParam()); }
-    void TearDown() override { unload_theme(); }
+struct ThemeFiles : ::testing::Test {
+    void SetUp() override { start_allegro_headless(32); }
+    void TearDown() override
+    {
+        unload_theme();
+        stop_allegro_headless();
+    }
 
     std::string write(const std::vector<Obj> &objs, const char *name = "theme.dat")
     {
@@ -22,6 +26,10 @@ struct ThemeTest : ::testing::TestWithParam<int> {
         fixture::write(path, objs);
         return path;
     }
+};
+
+struct ThemeTest : ThemeFiles, ::testing::WithParamInterface<int> {
+    void SetUp() override { start_allegro_headless(GetParam()); }
 };
 
 TEST_P(ThemeTest, LoadsEveryObject)
@@ -143,6 +151,16 @@ TEST_P(ThemeTest, CountsEntriesByType)
     EXPECT_EQ(count_bitmaps_deep(nullptr), 0);
 }
 
+// Refusal does not depend on the colour depth. Each case runs in a fresh
+// process: other tests leave Allegro state behind that a fork would inherit.
+struct RefusalTest : ThemeFiles {
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ThemeFiles::SetUp();
+    }
+};
+
 // A way to spoil the fixture theme.
 struct Spoil {
     const char *what;
@@ -198,9 +216,8 @@ const Spoil spoils[] = {
     {"GRID an RLE sprite", [](auto &t) { in(t, "MapUI")[1] = fixture::sprite("GRID", 4, 4, fixture::CITY); }},
 };
 
-TEST_P(ThemeTest, BadThemesAreRefused)
+TEST_F(RefusalTest, BadThemesAreRefused)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Spoil &s : spoils) {
         std::vector<Obj> t = fixture::theme();
         s.apply(t);
@@ -215,9 +232,8 @@ TEST_P(ThemeTest, BadThemesAreRefused)
     }
 }
 
-TEST_P(ThemeTest, MissingOrForeignFilesAreRefused)
+TEST_F(RefusalTest, MissingOrForeignFilesAreRefused)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string text = temp_path("text.dat");
     FILE *f = std::fopen(text.c_str(), "w");
     std::fputs("not a datafile\n", f);

@@ -16,6 +16,12 @@ struct TileImageTest : ::testing::TestWithParam<int> {
     void SetUp() override { start_allegro_headless(GetParam()); }
     void TearDown() override
     {
+        release();
+        stop_allegro_headless();
+    }
+
+    void release()
+    {
         for (TILE &t : deck)
             destroy_tile_image(t.bitmap);
         deck.clear();
@@ -91,7 +97,7 @@ TEST_P(TileImageTest, CellsShowTheirPatternsUnderEveryTransform)
         EXPECT_GT(used[2], 0);
         EXPECT_GT(used[4], 0);
         EXPECT_GT(used[8], 0);
-        TearDown();
+        release();
     }
 }
 
