@@ -9,39 +9,43 @@ namespace {
 const unsigned char connect_text[8] = "connect";   // with its zero byte
 const unsigned char accept_reply[WCONN_ACCEPT_SIZE] = {};
 
-WCONN_STATE* state_of(CONNECTION* conn) { return static_cast<WCONN_STATE*>(conn->state); }
-
 bool is_request(const unsigned char* data, int length)
 {
     return length == WCONN_REQUEST_SIZE && std::memcmp(data, connect_text, sizeof connect_text) == 0;
 }
 
-PENDING_CONNECT* pending_find(WCONN_STATE* listener, const char* sender, const unsigned char* key)
+// The entry of a (key, sender) pair: 1 known (a tombstone has no channel);
+// -1 new, appended with a channel of its own on any free endpoint; 0 failed.
+int pending_find_or_add(WCONN_STATE* listener, const char* sender, const unsigned char* key,
+                        int driver_id, const char* local, PENDING_CONNECT** found)
 {
-    for (PENDING_CONNECT& entry : listener->pending)
-        if (std::memcmp(entry.request_key, key, 4) == 0 && std::strcmp(entry.sender, sender) == 0)
-            return &entry;
-    return nullptr;
-}
-
-// A new entry with a channel of its own on any free endpoint; none when
-// memory is short or no channel opens.
-PENDING_CONNECT* pending_add(WCONN_STATE* listener, int driver_id, const char* sender,
-                             const unsigned char* key)
-{
-    DATAGRAM_CHANNEL* channel = channel_open(driver_id, nullptr);
+    for (PENDING_CONNECT& entry : listener->pending) {
+        if (std::memcmp(entry.request_key, key, 4) == 0 && std::strcmp(entry.sender, sender) == 0) {
+            *found = &entry;
+            return 1;
+        }
+    }
+    DATAGRAM_CHANNEL* channel = channel_open(driver_id, local);
     if (!channel)
-        return nullptr;
+        return 0;
     try {
         listener->pending.push_back(PENDING_CONNECT{channel, {}, {}, nullptr});
     } catch (const std::bad_alloc&) {
         channel_close(channel);
-        return nullptr;
+        return 0;
     }
     PENDING_CONNECT& entry = listener->pending.back();
     std::snprintf(entry.sender, sizeof entry.sender, "%s", sender);
     std::memcpy(entry.request_key, key, 4);
-    return &entry;
+    *found = &entry;
+    return -1;
+}
+
+// Undoes a new entry whose connection could not be made.
+void pending_drop(WCONN_STATE* listener, PENDING_CONNECT* entry)
+{
+    channel_close(entry->channel);
+    listener->pending.remove_if([entry](const PENDING_CONNECT& e) { return &e == entry; });
 }
 
 void send_accept(DATAGRAM_CHANNEL* channel, const char* sender)
@@ -50,30 +54,27 @@ void send_accept(DATAGRAM_CHANNEL* channel, const char* sender)
         channel_send(channel, accept_reply, WCONN_ACCEPT_SIZE);
 }
 
-int accept_new(CONNECTION* listener, CONNECTION* fresh, const char* sender, const unsigned char* key)
+int accept_new(CONNECTION* listener, CONNECTION* fresh, PENDING_CONNECT* entry)
 {
     WCONN_STATE* s;
-    if (wconn_state_create(listener->driver, &s) != 0)
-        return 0;
-    PENDING_CONNECT* entry = pending_add(state_of(listener), listener->driver_id, sender, key);
-    if (!entry) {
-        wconn_state_free(s);
+    if (wconn_state_create(listener->driver, &s) != 0) {
+        pending_drop(wconn_state(listener), entry);
         return 0;
     }
-    send_accept(entry->channel, sender);
+    send_accept(entry->channel, entry->sender);
     s->channel = entry->channel;
     s->origin = entry;
     entry->accepted = s;
     fresh->state = s;
-    std::snprintf(fresh->peer_address, sizeof fresh->peer_address, "%s", sender);
+    std::snprintf(fresh->peer_address, sizeof fresh->peer_address, "%s", entry->sender);
     return 1;
 }
 
 }  // namespace
 
-int wconn_listen(CONNECTION* conn)
+// Every state has its (empty) list of known requests from the start.
+int wconn_listen(CONNECTION*)
 {
-    state_of(conn)->listening = 1;
     return 0;
 }
 
@@ -81,7 +82,7 @@ int wconn_listen(CONNECTION* conn)
 // not end the call, so a burst of them cannot hold back a new client.
 int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
 {
-    WCONN_STATE* l = state_of(listener);
+    WCONN_STATE* l = wconn_state(listener);
     unsigned char data[WCONN_REQUEST_SIZE];
     char sender[NETLIB_TEXT_SIZE];
     for (int i = 0; i < WCONN_RECV_BATCH; i++) {
@@ -92,20 +93,22 @@ int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
         sender[NETLIB_TEXT_SIZE - 1] = '\0';
         if (!is_request(data, length))
             continue;
-        const unsigned char* key = data + sizeof connect_text;
-        if (PENDING_CONNECT* known = pending_find(l, sender, key)) {
-            if (known->channel)   // a tombstone gets no reply
-                send_accept(known->channel, sender);
+        PENDING_CONNECT* entry;
+        int found = pending_find_or_add(l, sender, data + sizeof connect_text, listener->driver_id,
+                                        nullptr, &entry);
+        if (found == 1) {
+            if (entry->channel)   // a tombstone gets no reply
+                send_accept(entry->channel, sender);
             continue;
         }
-        return accept_new(listener, fresh, sender, key);
+        return found == -1 ? accept_new(listener, fresh, entry) : 0;
     }
     return 0;
 }
 
 int wconn_connect(CONNECTION* conn, const char* address)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     const std::uint32_t key = static_cast<std::uint32_t>(std::time(nullptr));
     std::memcpy(s->request, connect_text, sizeof connect_text);
     for (int i = 0; i < 4; i++)
@@ -119,7 +122,7 @@ int wconn_connect(CONNECTION* conn, const char* address)
 // this client, which becomes the target.
 int wconn_connect_poll(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     unsigned char data[WCONN_ACCEPT_SIZE];
     char sender[NETLIB_TEXT_SIZE] = "";
     int length = channel_receive(s->channel, data, sizeof data, sender);

@@ -135,7 +135,8 @@ int local_channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
     LOCAL_SLOT& slot = mailbox->ring[mailbox->write_index];
     slot.from = s->mailbox->port;
     slot.length = length;
-    std::memcpy(slot.data, data, static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(slot.data, data, static_cast<std::size_t>(length));
     return 0;
 }
 
@@ -149,7 +150,8 @@ int local_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, ch
     mailbox->read_index = ring_next(mailbox->read_index);
     const LOCAL_SLOT& slot = mailbox->ring[mailbox->read_index];
     const int taken = std::max(0, std::min(slot.length, capacity));
-    std::memcpy(buffer, slot.data, static_cast<std::size_t>(taken));
+    if (taken > 0)
+        std::memcpy(buffer, slot.data, static_cast<std::size_t>(taken));
     if (sender)
         std::snprintf(sender, NETLIB_TEXT_SIZE, "%d", slot.from);
     return taken;

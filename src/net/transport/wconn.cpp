@@ -16,8 +16,6 @@ TRANSPORT_DRIVER wrapper_driver = {
 
 namespace {
 
-WCONN_STATE* state_of(CONNECTION* conn) { return static_cast<WCONN_STATE*>(conn->state); }
-
 std::uint32_t get_u32_le(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -44,12 +42,13 @@ int message_limit(const TRANSPORT_DRIVER* driver)
     return datagram - WCONN_HEADER_SIZE;
 }
 
+// Oldest first: a burst bigger than the peer's buffer must not lose the one
+// packet the peer's window waits for, pass after pass.
 void resend_due(WCONN_STATE* s, int now)
 {
-    for (OUT_SLOT& slot : s->out_slots) {
-        if (slot.packet.empty() || slot.acked)
-            continue;
-        if (slot.sent && elapsed(now, slot.last_sent) <= s->resend)
+    for (std::uint32_t seq = s->out_base; seq != s->out_next; seq++) {
+        OUT_SLOT& slot = s->out_slots[seq % s->out_slots.size()];
+        if (slot.acked || (slot.sent && elapsed(now, slot.last_sent) <= s->resend))
             continue;
         channel_send(s->channel, slot.packet.data(), static_cast<int>(slot.packet.size()));
         slot.sent = 1;
@@ -120,16 +119,9 @@ void receive_pass(WCONN_STATE* s)
     }
 }
 
-IN_SLOT& next_in_slot(WCONN_STATE* s) { return s->in_slots[s->in_next % s->in_slots.size()]; }
-
-}  // namespace
-
-int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
+// Empty queues of the sizes in force now, kept for the connection's life.
+int wconn_queues_create(WCONN_STATE* s, const CONN_SETTINGS* settings)
 {
-    const CONN_SETTINGS* settings = wconn_settings_of(driver);
-    std::unique_ptr<WCONN_STATE> s(new (std::nothrow) WCONN_STATE{});
-    if (!s)
-        return 1;
     if (!window_ok(settings->outqueue) || !window_ok(settings->inqueue))
         return 2;
     try {
@@ -140,6 +132,20 @@ int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
     }
     s->resend = resend_rate_value(settings->resend);
     s->out_base = s->out_next = s->in_next = 1;
+    return 0;
+}
+
+IN_SLOT& next_in_slot(WCONN_STATE* s) { return s->in_slots[s->in_next % s->in_slots.size()]; }
+
+}  // namespace
+
+int wconn_state_create(const TRANSPORT_DRIVER* driver, WCONN_STATE** state)
+{
+    std::unique_ptr<WCONN_STATE> s(new (std::nothrow) WCONN_STATE{});
+    if (!s)
+        return 1;
+    if (wconn_queues_create(s.get(), wconn_settings_of(driver)) != 0)
+        return 2;
     *state = s.release();
     return 0;
 }
@@ -163,7 +169,7 @@ int wconn_create(CONNECTION* conn, const char* local)
 
 int wconn_destroy(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     if (!s)
         return 0;
     channel_close(s->channel);
@@ -176,14 +182,14 @@ int wconn_destroy(CONNECTION* conn)
 
 void wconn_process(CONNECTION* conn)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     resend_due(s, netlib_clock());
     receive_pass(s);
 }
 
 int wconn_send(CONNECTION* conn, const void* data, int length)
 {
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     const std::uint32_t size = static_cast<std::uint32_t>(s->out_slots.size());
     if (length <= 0 || length > message_limit(conn->driver) || s->out_next - s->out_base >= size - 1) {
         wconn_process(conn);
@@ -207,7 +213,7 @@ int wconn_send(CONNECTION* conn, const void* data, int length)
 int wconn_receive(CONNECTION* conn, void* buffer, int capacity)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     IN_SLOT& slot = next_in_slot(s);
     if (slot.payload.empty())
         return 0;
@@ -226,13 +232,13 @@ int wconn_receive(CONNECTION* conn, void* buffer, int capacity)
 int wconn_peek(CONNECTION* conn)
 {
     wconn_process(conn);
-    return static_cast<int>(next_in_slot(state_of(conn)).payload.size());
+    return static_cast<int>(next_in_slot(wconn_state(conn)).payload.size());
 }
 
 int wconn_skip(CONNECTION* conn)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     IN_SLOT& slot = next_in_slot(s);
     if (slot.payload.empty())
         return 0;
@@ -244,7 +250,7 @@ int wconn_skip(CONNECTION* conn)
 int wconn_counts(CONNECTION* conn, int* incoming, int* outgoing)
 {
     wconn_process(conn);
-    WCONN_STATE* s = state_of(conn);
+    WCONN_STATE* s = wconn_state(conn);
     if (incoming) {
         *incoming = 0;
         for (const IN_SLOT& slot : s->in_slots)

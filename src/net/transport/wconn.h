@@ -52,7 +52,6 @@ struct IN_SLOT {
 struct WCONN_STATE {
     DATAGRAM_CHANNEL* channel;
     unsigned char request[WCONN_REQUEST_SIZE];
-    int listening;
     std::list<PENDING_CONNECT> pending;    // listeners only
     PENDING_CONNECT* origin;               // the listener's entry this was accepted from
     int resend;                            // copied from the settings when made
@@ -62,6 +61,8 @@ struct WCONN_STATE {
     std::vector<IN_SLOT> in_slots;
     std::uint32_t in_next;                 // number of the next message to deliver
 };
+
+inline WCONN_STATE* wconn_state(CONNECTION* conn) { return static_cast<WCONN_STATE*>(conn->state); }
 
 // The template whose connection slots registration copies into drivers.
 extern TRANSPORT_DRIVER wrapper_driver;
