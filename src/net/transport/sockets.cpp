@@ -30,6 +30,8 @@ struct THREAD {
 
 namespace {
 
+const int RECEIVE_BUFFER = 1 << 20;
+
 struct SOCKET_INFO {
     int family;
     unsigned char netnum[4];         // IPX: the network given at bind
@@ -344,6 +346,10 @@ SOCKET socket(int family, int type, int protocol)
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail_errno();
+    // Room for a whole send window of the largest datagrams: with the usual
+    // default the tail of every burst is lost and waits for the resend.
+    int buffer = RECEIVE_BUFFER;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     open_sockets[fd] = SOCKET_INFO{family, {0, 0, 0, 0}, {0, 0}};
     return fd;
 }

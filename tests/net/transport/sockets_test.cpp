@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -191,6 +192,27 @@ TEST_F(Sockets, OversizeDatagramIsAnErrorAndConsumed)
     EXPECT_EQ(recvfrom(b, buffer, sizeof buffer, nullptr, nullptr), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), 10040);
     EXPECT_EQ(receive_within(b), "next");
+}
+
+TEST_F(Sockets, ReceiveBufferHoldsAWindowOfLargestDatagrams)
+{
+    long most = 0;
+    if (std::FILE* f = std::fopen("/proc/sys/net/core/rmem_max", "r")) {
+        if (std::fscanf(f, "%ld", &most) != 1)
+            most = 0;
+        std::fclose(f);
+    }
+    if (most < 1 << 20)
+        GTEST_SKIP() << "the kernel caps receive buffers below 1 MB here";
+    SOCKET a = bound_inet(), b = bound_inet();
+    std::string largest(16384, 'w');
+    for (int i = 0; i < 15; i++)
+        send_text(a, name_of(b), largest);
+    std::vector<char> buffer(16384);
+    int received = 0;
+    while (recvfrom(b, buffer.data(), 16384, nullptr, nullptr) == 16384)
+        received++;
+    EXPECT_EQ(received, 15);
 }
 
 TEST_F(Sockets, BroadcastNeedsTheOption)
