@@ -45,7 +45,7 @@ Bitmap panel(int w, int h, int frame, int radius) {
     for (int x = 0; x < w; x++) {
       double e = inset(x, y, w, h, radius);
       if (e < 0) continue;
-      bool upper_left = x + y < (w + h) / 2 ? x < w / 2 || y < h / 2 : false;
+      bool upper_left = std::min(x, y) < std::min(w - 1 - x, h - 1 - y);
       Rgb c;
       if (e < 1) c = kInk;
       else if (e < 2) c = upper_left ? Rgb{196, 150, 92} : Rgb{70, 42, 22};
@@ -118,8 +118,9 @@ Bitmap rotate_arrow(bool left) {
     }
   double t = 240 * kDeg;
   double px = 12 + R * std::cos(t), py = 12 + R * std::sin(t), tx = -std::sin(t), ty = std::cos(t);
-  triangle(b.get(), int(px + tx * 5), int(py + ty * 5), int(px + std::cos(t) * 4.5), int(py + std::sin(t) * 4.5),
-           int(px - std::cos(t) * 4.5), int(py - std::sin(t) * 4.5), pack(kGold));
+  triangle(b.get(), int(std::lround(px + tx * 6)), int(std::lround(py + ty * 6)), int(std::lround(px + std::cos(t) * 5)),
+           int(std::lround(py + std::sin(t) * 5)), int(std::lround(px - std::cos(t) * 5)), int(std::lround(py - std::sin(t) * 5)),
+           pack(kGold));
   outline(b.get(), kInk);
   if (!left) return b;
   Bitmap m = new_bitmap(24, 24);
@@ -225,7 +226,7 @@ void draw_board(BITMAP* dst) {
     Bitmap turned = new_bitmap(48, 48);
     rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
     if (n++ % 4 == 1) {
-      Bitmap man = pawn_sprite(n % 4, player_colours()[size_t(n % 8)].rgb);
+      Bitmap man = pawn_sprite(n % 4, player_colours()[hash(uint32_t(n)) % 8].rgb);
       draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
     }
     int x = ox + p.x * 96, y = oy + p.y * 96;
@@ -256,13 +257,13 @@ void draw_title(BITMAP* dst, const std::string& font_dir) {
   }
 }
 
-// Shades the picture toward black inside a soft rounded box.
-void darken(BITMAP* b, int x0, int y0, int w, int h, int r, double strength) {
-  for (int y = std::max(0, y0 - 12); y < std::min(b->h, y0 + h + 12); y++)
-    for (int x = std::max(0, x0 - 12); x < std::min(b->w, x0 + w + 12); x++) {
-      double e = inset(x - x0, y - y0, w, h, r);
-      double t = std::clamp((e + 12) / 24, 0.0, 1.0) * strength;
-      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - t));
+// Shades the picture toward black inside a soft ellipse.
+void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
+  for (int y = 0; y < b->h; y++)
+    for (int x = 0; x < b->w; x++) {
+      double d = std::hypot(double(x - cx) / rx, double(y - cy) / ry);
+      double t = std::clamp(1.3 - d, 0.0, 1.0);
+      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - strength * t * t * (3 - 2 * t)));
     }
 }
 
@@ -276,9 +277,9 @@ Bitmap menu_background(const std::string& font_dir) {
       double v = std::hypot((x - 400) / 520.0, (y - 300) / 420.0);
       put(b.get(), x, y, scale(get(b.get(), x, y), std::clamp(0.9 - 0.5 * v * v, 0.35, 1.0)));
     }
-  darken(b.get(), 160, 24, 480, 96, 20, 0.65);
-  darken(b.get(), 305, 238, 190, 150, 18, 0.7);
-  darken(b.get(), -20, 584, 840, 40, 0, 0.6);
+  darken(b.get(), 400, 72, 330, 70, 0.75);
+  darken(b.get(), 400, 310, 150, 100, 0.8);
+  darken(b.get(), 200, 600, 320, 40, 0.7);
   draw_title(b.get(), font_dir);
   return b;
 }

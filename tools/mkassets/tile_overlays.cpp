@@ -85,8 +85,8 @@ Bitmap cloister_with_cathedral() {
   return b;
 }
 
-// Stone bridge carrying a city across the tile: walls on both long sides,
-// roofs along the middle.
+// A walled stone bridge carrying a city across the tile: crenellated
+// parapets on both long sides, a paved walk between, a shadow below.
 Bitmap city_bridge(int w, int h) {
   Bitmap b = new_bitmap(w, h);
   bool across = w >= h;
@@ -94,9 +94,10 @@ Bitmap city_bridge(int w, int h) {
   for (int a = 0; a < len; a++)
     for (int t = 0; t < thick; t++) {
       int e = std::min(t, thick - 1 - t);
-      Rgb c = e == 0 ? Rgb{112, 104, 96} : e == 1 ? scale(kStone, a % 4 == 1 || a % 4 == 2 ? 1.05 : 0.9)
-                                                  : scale(kRoof, 0.8 + 0.1 * e + 0.05 * jitter(uint32_t(a), uint32_t(t)));
-      if (e >= 2 && a % 6 == 0) c = {150, 140, 124};
+      Rgb c = e == 0   ? Rgb{40, 34, 30}
+              : e == 1 ? (a % 4 < 2 ? kStone : Rgb{120, 112, 100})
+              : e == 2 ? scale(kStone, 0.8)
+                       : scale({186, 170, 140}, (a % 5 == 0 || t == thick / 2 ? 0.84 : 1.0) + 0.05 * jitter(uint32_t(a), uint32_t(t)));
       put(b.get(), across ? a : t, across ? t : a, c);
     }
   return b;
