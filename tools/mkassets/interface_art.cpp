@@ -114,11 +114,11 @@ Bitmap rotate_arrow(bool left) {
       double dx = x + 0.5 - 12, dy = y + 0.5 - 12;
       double a = std::atan2(dy, dx) / kDeg;
       if (a < -90) a += 360;
-      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -60 && a < 232) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
+      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -40 && a < 215) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
     }
-  double t = 240 * kDeg;
+  double t = 212 * kDeg;
   double px = 12 + R * std::cos(t), py = 12 + R * std::sin(t), tx = -std::sin(t), ty = std::cos(t);
-  triangle(b.get(), int(std::lround(px + tx * 6)), int(std::lround(py + ty * 6)), int(std::lround(px + std::cos(t) * 5)),
+  triangle(b.get(), int(std::lround(px + tx * 7)), int(std::lround(py + ty * 7)), int(std::lround(px + std::cos(t) * 5)),
            int(std::lround(py + std::sin(t) * 5)), int(std::lround(px - std::cos(t) * 5)), int(std::lround(py - std::sin(t) * 5)),
            pack(kGold));
   outline(b.get(), kInk);
