@@ -216,12 +216,24 @@ struct GeneratedTheme {
   }
 };
 
+// Shades the picture toward black inside a soft ellipse.
+void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
+  for (int y = std::max(0, cy - ry * 13 / 10); y < std::min(b->h, cy + ry * 13 / 10 + 1); y++)
+    for (int x = std::max(0, cx - rx * 13 / 10); x < std::min(b->w, cx + rx * 13 / 10 + 1); x++) {
+      double d = std::hypot(double(x - cx) / rx, double(y - cy) / ry);
+      double t = std::clamp(1.3 - d, 0.0, 1.0);
+      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - strength * t * t * (3 - 2 * t)));
+    }
+}
+
 void draw_board(BITMAP* dst) {
   GeneratedTheme theme;
   ThemeView view = theme.view();
   const int cols = 9, rows = 7, ox = (800 - cols * 96) / 2, oy = (600 - rows * 96) / 2;
   int n = 0;
   for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 11)) {
+    // A game grows from the middle of the table; leave its corners bare.
+    if (std::hypot((p.x - 4) / 4.8, (p.y - 3) / 3.7) > 1.0) continue;
     Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, view);
     Bitmap turned = new_bitmap(48, 48);
     rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
@@ -230,7 +242,7 @@ void draw_board(BITMAP* dst) {
       draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
     }
     int x = ox + p.x * 96, y = oy + p.y * 96;
-    rectfill(dst, x + 4, y + 4, x + 99, y + 99, pack({30, 18, 10}));
+    darken(dst, x + 52, y + 54, 56, 56, 0.5);
     stretch_sprite(dst, turned.get(), x, y, 96, 96);
   }
 }
@@ -255,16 +267,6 @@ void draw_title(BITMAP* dst, const std::string& font_dir) {
       pen += g.w;
     }
   }
-}
-
-// Shades the picture toward black inside a soft ellipse.
-void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
-  for (int y = 0; y < b->h; y++)
-    for (int x = 0; x < b->w; x++) {
-      double d = std::hypot(double(x - cx) / rx, double(y - cy) / ry);
-      double t = std::clamp(1.3 - d, 0.0, 1.0);
-      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - strength * t * t * (3 - 2 * t)));
-    }
 }
 
 Bitmap menu_background(const std::string& font_dir) {
