@@ -84,9 +84,6 @@ Rgb block_pixel(const CellScene& s, int x, int y) {
   double ci = i - 3.5, cj = j - 3.5, r = std::hypot(ci, cj);
   Rgb lane = scale(kCobble, 1 + 0.08 * grain(s, x, y, 5));
   switch (s.blocks[q]) {
-    case Block::Garden:
-      if (r < 3.2) return scale(Rgb{62, 120, 48}, (r < 1.6 ? 1.15 : 0.9) + 0.08 * grain(s, x, y, 6));
-      return scale(Rgb{96, 140, 64}, 1 + 0.06 * grain(s, x, y, 7));
     case Block::Tower:
       if (r < 1.6) return {70, 62, 58};
       if (r < 3.6) return scale(kWallTop, r < 2.6 ? 0.86 : 1.0);

@@ -87,16 +87,6 @@ Bitmap check_box(bool ticked) {
   return b;
 }
 
-void ball(BITMAP* b, double cx, double cy, double r, Rgb base) {
-  for (int y = 0; y < b->h; y++)
-    for (int x = 0; x < b->w; x++) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d > r) continue;
-      double lit = std::hypot(x + 0.5 - (cx - r * 0.35), y + 0.5 - (cy - r * 0.35)) / (2 * r);
-      put(b, x, y, scale(base, 1.3 - 0.7 * lit));
-    }
-}
-
 Bitmap radio(bool on) {
   Bitmap b = new_bitmap(14, 14);
   ball(b.get(), 7, 7, 6, on ? kGold : Rgb{120, 96, 70});

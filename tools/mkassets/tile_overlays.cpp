@@ -15,17 +15,6 @@ const Rgb kSlate{104, 112, 134};
 
 using Art = std::vector<std::string>;
 
-// A ball lit from the upper left, for tree tops, grapes and the like.
-void ball(BITMAP* b, double cx, double cy, double r, Rgb base) {
-  for (int y = int(cy - r - 1); y <= int(cy + r + 1); y++)
-    for (int x = int(cx - r - 1); x <= int(cx + r + 1); x++) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d > r) continue;
-      double lit = std::hypot(x + 0.5 - (cx - r * 0.4), y + 0.5 - (cy - r * 0.4)) / (2 * r);
-      put(b, x, y, scale(base, 1.25 - 0.6 * lit));
-    }
-}
-
 // A hipped roof over a rectangle: dark eaves, lighter ridges toward the top.
 void roof(BITMAP* b, int x0, int y0, int w, int h, Rgb base) {
   for (int y = 0; y < h; y++)
@@ -134,7 +123,7 @@ Bitmap icon(const Art& a) { return from_art(a, kIconColours); }
 Bitmap centred16(const Art& a) {
   Bitmap b = new_bitmap(16, 16);
   Bitmap i = icon(a);
-  stamp(b.get(), i.get(), (16 - i->w) / 2, (16 - i->h) / 2);
+  draw_sprite(b.get(), i.get(), (16 - i->w) / 2, (16 - i->h) / 2);
   return b;
 }
 
