@@ -45,7 +45,7 @@ Bitmap panel(int w, int h, int frame, int radius) {
     for (int x = 0; x < w; x++) {
       double e = inset(x, y, w, h, radius);
       if (e < 0) continue;
-      bool upper_left = x + y < (w + h) / 2 ? x < w / 2 || y < h / 2 : false;
+      bool upper_left = std::min(x, y) < std::min(w - 1 - x, h - 1 - y);
       Rgb c;
       if (e < 1) c = kInk;
       else if (e < 2) c = upper_left ? Rgb{196, 150, 92} : Rgb{70, 42, 22};
@@ -87,16 +87,6 @@ Bitmap check_box(bool ticked) {
   return b;
 }
 
-void ball(BITMAP* b, double cx, double cy, double r, Rgb base) {
-  for (int y = 0; y < b->h; y++)
-    for (int x = 0; x < b->w; x++) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d > r) continue;
-      double lit = std::hypot(x + 0.5 - (cx - r * 0.35), y + 0.5 - (cy - r * 0.35)) / (2 * r);
-      put(b, x, y, scale(base, 1.3 - 0.7 * lit));
-    }
-}
-
 Bitmap radio(bool on) {
   Bitmap b = new_bitmap(14, 14);
   ball(b.get(), 7, 7, 6, on ? kGold : Rgb{120, 96, 70});
@@ -114,12 +104,13 @@ Bitmap rotate_arrow(bool left) {
       double dx = x + 0.5 - 12, dy = y + 0.5 - 12;
       double a = std::atan2(dy, dx) / kDeg;
       if (a < -90) a += 360;
-      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -60 && a < 232) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
+      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -40 && a < 215) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
     }
-  double t = 240 * kDeg;
+  double t = 212 * kDeg;
   double px = 12 + R * std::cos(t), py = 12 + R * std::sin(t), tx = -std::sin(t), ty = std::cos(t);
-  triangle(b.get(), int(px + tx * 5), int(py + ty * 5), int(px + std::cos(t) * 4.5), int(py + std::sin(t) * 4.5),
-           int(px - std::cos(t) * 4.5), int(py - std::sin(t) * 4.5), pack(kGold));
+  triangle(b.get(), int(std::lround(px + tx * 7)), int(std::lround(py + ty * 7)), int(std::lround(px + std::cos(t) * 5)),
+           int(std::lround(py + std::sin(t) * 5)), int(std::lround(px - std::cos(t) * 5)), int(std::lround(py - std::sin(t) * 5)),
+           pack(kGold));
   outline(b.get(), kInk);
   if (!left) return b;
   Bitmap m = new_bitmap(24, 24);
@@ -215,21 +206,33 @@ struct GeneratedTheme {
   }
 };
 
+// Shades the picture toward black inside a soft ellipse.
+void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
+  for (int y = std::max(0, cy - ry * 13 / 10); y < std::min(b->h, cy + ry * 13 / 10 + 1); y++)
+    for (int x = std::max(0, cx - rx * 13 / 10); x < std::min(b->w, cx + rx * 13 / 10 + 1); x++) {
+      double d = std::hypot(double(x - cx) / rx, double(y - cy) / ry);
+      double t = std::clamp(1.3 - d, 0.0, 1.0);
+      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - strength * t * t * (3 - 2 * t)));
+    }
+}
+
 void draw_board(BITMAP* dst) {
   GeneratedTheme theme;
   ThemeView view = theme.view();
   const int cols = 9, rows = 7, ox = (800 - cols * 96) / 2, oy = (600 - rows * 96) / 2;
   int n = 0;
   for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 11)) {
+    // A game grows from the middle of the table; leave its corners bare.
+    if (std::hypot((p.x - 4) / 4.8, (p.y - 3) / 3.7) > 1.0) continue;
     Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, view);
     Bitmap turned = new_bitmap(48, 48);
     rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
     if (n++ % 4 == 1) {
-      Bitmap man = pawn_sprite(n % 4, player_colours()[size_t(n % 8)].rgb);
+      Bitmap man = pawn_sprite(n % 4, player_colours()[hash(uint32_t(n)) % 8].rgb);
       draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
     }
     int x = ox + p.x * 96, y = oy + p.y * 96;
-    rectfill(dst, x + 4, y + 4, x + 99, y + 99, pack({30, 18, 10}));
+    darken(dst, x + 52, y + 54, 56, 56, 0.5);
     stretch_sprite(dst, turned.get(), x, y, 96, 96);
   }
 }
@@ -256,16 +259,6 @@ void draw_title(BITMAP* dst, const std::string& font_dir) {
   }
 }
 
-// Shades the picture toward black inside a soft rounded box.
-void darken(BITMAP* b, int x0, int y0, int w, int h, int r, double strength) {
-  for (int y = std::max(0, y0 - 12); y < std::min(b->h, y0 + h + 12); y++)
-    for (int x = std::max(0, x0 - 12); x < std::min(b->w, x0 + w + 12); x++) {
-      double e = inset(x - x0, y - y0, w, h, r);
-      double t = std::clamp((e + 12) / 24, 0.0, 1.0) * strength;
-      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - t));
-    }
-}
-
 Bitmap menu_background(const std::string& font_dir) {
   Bitmap b = new_bitmap(800, 600);
   for (int y = 0; y < 600; y++)
@@ -276,9 +269,9 @@ Bitmap menu_background(const std::string& font_dir) {
       double v = std::hypot((x - 400) / 520.0, (y - 300) / 420.0);
       put(b.get(), x, y, scale(get(b.get(), x, y), std::clamp(0.9 - 0.5 * v * v, 0.35, 1.0)));
     }
-  darken(b.get(), 160, 24, 480, 96, 20, 0.65);
-  darken(b.get(), 305, 238, 190, 150, 18, 0.7);
-  darken(b.get(), -20, 584, 840, 40, 0, 0.6);
+  darken(b.get(), 400, 72, 330, 70, 0.75);
+  darken(b.get(), 400, 310, 150, 100, 0.8);
+  darken(b.get(), 200, 600, 320, 40, 0.7);
   draw_title(b.get(), font_dir);
   return b;
 }

@@ -72,7 +72,15 @@ void outline(BITMAP* bmp, Rgb c) {
   for (auto [x, y] : edge) put(bmp, x, y, c);
 }
 
-void stamp(BITMAP* dst, BITMAP* src, int x, int y) { draw_sprite(dst, src, x, y); }
+void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base) {
+  for (int y = int(cy - r - 1); y <= int(cy + r + 1); y++)
+    for (int x = int(cx - r - 1); x <= int(cx + r + 1); x++) {
+      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (d > r) continue;
+      double lit = std::hypot(x + 0.5 - (cx - r * 0.4), y + 0.5 - (cy - r * 0.4)) / (2 * r);
+      put(bmp, x, y, scale(base, 1.25 - 0.6 * lit));
+    }
+}
 
 Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours) {
   int w = 0;
