@@ -107,7 +107,7 @@ void finish_game()
     show_final_scores = game_over = -1;
 }
 
-// FNV-1a over 32-bit words and texts.
+// FNV-1a over numbers, eight bytes each, and texts with their length.
 struct DIGEST {
     uint64_t hash = 1469598103934665603ull;
     void add(int64_t value)

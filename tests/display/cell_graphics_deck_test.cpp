@@ -11,6 +11,8 @@
 #include "rules/placement.h"
 #include "rules/tile_display.h"
 
+#include <algorithm>
+
 namespace {
 
 // What a peer holds after the deck is built and shuffled, tile by tile.
@@ -18,11 +20,12 @@ struct DeckRecord {
     std::vector<uint32_t> patterns;
     std::vector<int> flags;
     std::vector<int> transforms;
+    std::vector<int> graphics;  // table entry and variant, so themes loaded twice compare
     std::vector<int> pixels;
     bool operator==(const DeckRecord &o) const
     {
         return patterns == o.patterns && flags == o.flags && transforms == o.transforms &&
-               pixels == o.pixels;
+               graphics == o.graphics && pixels == o.pixels;
     }
 };
 
@@ -70,6 +73,18 @@ struct DeckTest : ::testing::Test {
         return n;
     }
 
+    // Entry * 1000 + variant of the graphic in the table, -1 for none.
+    static int graphic_index(const void *graphic)
+    {
+        for (int e = 0; e < get_pattern_graphics_count(); e++) {
+            const auto &bitmaps = get_pattern_graphics(e).bitmaps;
+            for (size_t v = 0; v < bitmaps.size(); v++)
+                if (bitmaps[v] == graphic)
+                    return e * 1000 + (int)v;
+        }
+        return -1;
+    }
+
     static DeckRecord record()
     {
         DeckRecord r;
@@ -79,6 +94,7 @@ struct DeckTest : ::testing::Test {
                 for (const CELL &c : row) {
                     r.patterns.push_back(c.pattern);
                     r.transforms.push_back(c.graphic_transform);
+                    r.graphics.push_back(graphic_index(c.graphic));
                 }
             BITMAP *image = (BITMAP *)t.bitmap;
             for (int y = 0; y < image->h; y += 5)
@@ -132,6 +148,7 @@ TEST_F(DeckTest, SameSeedAndThemeGiveTheSameDeck)
     use_builtin_set();
     DeckRecord first = start_game(theme, 1234);
     EXPECT_EQ(first.flags.size(), 99u);
+    EXPECT_EQ(std::count(first.graphics.begin(), first.graphics.end(), -1), 0);
     EXPECT_TRUE(start_game(theme, 1234) == first);
     EXPECT_FALSE(start_game(theme, 1235) == first);
 }
