@@ -93,3 +93,13 @@ Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours)
     }
   return b;
 }
+
+Rgb wood(int x, int y, uint32_t seed) {
+  double grain = value_noise(x * 0.04, y * 0.5, seed) * 0.7 + value_noise(x * 0.3, y * 2.0, seed + 1) * 0.3;
+  return scale({118, 74, 40}, 0.72 + 0.45 * grain);
+}
+
+Rgb parchment(int x, int y) {
+  double n = value_noise(x / 40.0, y / 40.0, 3) * 0.6 + value_noise(x / 7.0, y / 7.0, 4) * 0.4;
+  return scale({238, 222, 182}, 0.9 + 0.12 * n + 0.02 * jitter(uint32_t(x), uint32_t(y), 5));
+}

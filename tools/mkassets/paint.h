@@ -42,6 +42,10 @@ void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base);
 
 // Every mask pixel next to an opaque one (4-neighbourhood) takes the colour.
 void outline(BITMAP* bmp, Rgb c);
+// Materials of the interface: wood grain and parchment.
+Rgb wood(int x, int y, uint32_t seed);
+Rgb parchment(int x, int y);
+
 // Character art: each character maps to a colour; ' ' and '.' stay mask.
 using ArtColours = std::map<char, Rgb>;
 Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours);
