@@ -1,0 +1,15 @@
+// Small text routines shared by the file readers.
+#ifndef RULES_TEXT_H
+#define RULES_TEXT_H
+
+#include <string>
+
+// Both trim in place and return the text; white space is the C space class.
+char *trim_leading_space(char *text);
+char *trim_trailing_space(char *text);
+std::string trim_space(const std::string &text);
+
+std::string dup_lowercase(const char *text);
+std::string dup_uppercase(const char *text);
+
+#endif
