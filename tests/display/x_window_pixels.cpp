@@ -1,0 +1,84 @@
+#include "x_window_pixels.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdlib>
+#include <unistd.h>
+
+static int channel(unsigned long p, unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        shift++;
+    }
+    return mask ? (int)(((p >> shift) & mask) * 255 / mask) : 0;
+}
+
+static Window find_window(Display *d, Window parent, const std::string &title)
+{
+    Window root, up, *children = nullptr, found = 0;
+    unsigned n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; i++) {
+        XWindowAttributes attr;
+        if (!XGetWindowAttributes(d, children[i], &attr) || attr.map_state != IsViewable)
+            continue;
+        char *name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = find_window(d, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+XWindowPixels::XWindowPixels(const char *t) : display(XOpenDisplay(nullptr)), title(t) {}
+
+XWindowPixels::~XWindowPixels()
+{
+    if (display)
+        XCloseDisplay(static_cast<Display *>(display));
+}
+
+// Read from the root window, so what counts is what the server shows.
+RGB8 XWindowPixels::at(int x, int y)
+{
+    Display *d = static_cast<Display *>(display);
+    Window w = !d ? 0 : title.empty() ? DefaultRootWindow(d) : find_window(d, DefaultRootWindow(d), title);
+    Window root = d ? DefaultRootWindow(d) : 0, child;
+    int rx, ry;
+    if (!w || !XTranslateCoordinates(d, w, root, x, y, &rx, &ry, &child) || rx < 0 || ry < 0 ||
+        rx >= DisplayWidth(d, DefaultScreen(d)) || ry >= DisplayHeight(d, DefaultScreen(d)))
+        return RGB8{-1, -1, -1};
+    XImage *img = XGetImage(d, root, rx, ry, 1, 1, AllPlanes, ZPixmap);
+    if (!img)
+        return RGB8{-1, -1, -1};
+    unsigned long p = XGetPixel(img, 0, 0);
+    RGB8 c{channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
+    XDestroyImage(img);
+    return c;
+}
+
+RGB8 XWindowPixels::eventually(int x, int y, RGB8 want)
+{
+    RGB8 c{};
+    for (int i = 0; i < 100; i++) {
+        c = at(x, y);
+        if (close(c, want))
+            break;
+        usleep(20000);
+    }
+    return c;
+}
+
+bool XWindowPixels::close(RGB8 a, RGB8 b)
+{
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
