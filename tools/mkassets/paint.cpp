@@ -51,6 +51,17 @@ double jitter(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   return (hash(a, b, c, d) >> 8) / double(1 << 23) - 1.0;
 }
 
+double value_noise(double x, double y, uint32_t seed) {
+  double fx = std::floor(x), fy = std::floor(y);
+  double tx = x - fx, ty = y - fy;
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  auto at = [&](double u, double v) { return hash(seed, uint32_t(int32_t(u)), uint32_t(int32_t(v))) / 4294967295.0; };
+  double top = at(fx, fy) + (at(fx + 1, fy) - at(fx, fy)) * tx;
+  double bottom = at(fx, fy + 1) + (at(fx + 1, fy + 1) - at(fx, fy + 1)) * tx;
+  return top + (bottom - top) * ty;
+}
+
 void outline(BITMAP* bmp, Rgb c) {
   std::vector<std::pair<int, int>> edge;
   for (int y = 0; y < bmp->h; y++)
@@ -61,7 +72,15 @@ void outline(BITMAP* bmp, Rgb c) {
   for (auto [x, y] : edge) put(bmp, x, y, c);
 }
 
-void stamp(BITMAP* dst, BITMAP* src, int x, int y) { draw_sprite(dst, src, x, y); }
+void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base) {
+  for (int y = int(cy - r - 1); y <= int(cy + r + 1); y++)
+    for (int x = int(cx - r - 1); x <= int(cx + r + 1); x++) {
+      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (d > r) continue;
+      double lit = std::hypot(x + 0.5 - (cx - r * 0.4), y + 0.5 - (cy - r * 0.4)) / (2 * r);
+      put(bmp, x, y, scale(base, 1.25 - 0.6 * lit));
+    }
+}
 
 Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours) {
   int w = 0;

@@ -34,11 +34,14 @@ uint32_t hash(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
 // In [-1, 1), from the hash.
 double jitter(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
 
+// Smooth noise in [0, 1]: a hashed lattice, bilinearly interpolated.
+double value_noise(double x, double y, uint32_t seed);
+
+// A ball lit from the upper left (tree tops, grapes, knobs).
+void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base);
+
 // Every mask pixel next to an opaque one (4-neighbourhood) takes the colour.
 void outline(BITMAP* bmp, Rgb c);
-// Blits src with its mask onto dst at (x, y).
-void stamp(BITMAP* dst, BITMAP* src, int x, int y);
-
 // Character art: each character maps to a colour; ' ' and '.' stay mask.
 using ArtColours = std::map<char, Rgb>;
 Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours);

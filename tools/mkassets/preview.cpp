@@ -2,7 +2,9 @@
 // the game does and writes picture sheets (BMP) of everything in them.
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,13 @@ ThemeView view_of(DATAFILE* theme) {
   DATAFILE* bonus = folder(theme, "Tiles/Bonus");
   DATAFILE* goods = folder(theme, "Goods");
   ThemeView v;
-  v.cell = [common](uint32_t p, int) -> BITMAP* {
+  auto draws = std::make_shared<unsigned>(0);
+  v.cell = [common, draws](uint32_t p, int) -> BITMAP* {
     for (int i = 0; common[i].type != DAT_END; i++) {
       unsigned q;
       if (std::sscanf(get_datafile_property(&common[i], DAT_ID('N', 'A', 'M', 'E')), "%x_DAT", &q) == 1 && q == p) {
         DATAFILE* vars = static_cast<DATAFILE*>(common[i].dat);
-        return static_cast<BITMAP*>(vars[hash(p, unsigned(i)) % unsigned(count(vars))].dat);
+        return static_cast<BITMAP*>(vars[hash((*draws)++) % unsigned(count(vars))].dat);
       }
     }
     return nullptr;
@@ -151,6 +154,53 @@ void items_sheet(DATAFILE* theme, const std::string& out) {
   s.save(out + "/items.bmp");
 }
 
+void fonts_sheet(const std::string& game, const std::string& out) {
+  set_color_conversion(COLORCONV_NONE);
+  DATAFILE* fonts = load_datafile((game + "/fonts.dat").c_str());
+  set_color_conversion(COLORCONV_NONE);
+  if (!fonts) return;
+  select_palette(static_cast<RGB*>(fonts[2].dat));
+  Sheet s(820, 300, {192, 192, 192});
+  int y = 4;
+  for (int i : {1, 4, 5, 6, 7, 8, 9}) {
+    FONT* f = static_cast<FONT*>(fonts[i].dat);
+    const char* text = "Create Network game  The quick brown fox jumps: 0123456789 (#%&?)";
+    textprintf_ex(s.b.get(), f, 4, y, i == 1 || i == 6 ? -1 : makecol32(0, 0, 0), -1, "%d: %s", i, text);
+    std::printf("font %d: height %d, \"Create Network game\" %d px\n", i, text_height(f),
+                text_length(f, "Create Network game"));
+    y += text_height(f) + 8;
+  }
+  rectfill(s.b.get(), 0, y, 820, 300, makecol32(40, 40, 60));
+  textout_ex(s.b.get(), static_cast<FONT*>(fonts[1].dat), "Create Network game", 8, y + 8, -1, -1);
+  textout_ex(s.b.get(), static_cast<FONT*>(fonts[6].dat), "Q W E R T Y", 200, y + 8, -1, -1);
+  s.save(out + "/fonts.bmp");
+  unload_datafile(fonts);
+}
+
+void interface_sheets(const std::string& game, const std::string& out) {
+  DATAFILE* gui = load_datafile((game + "/intrface.dat").c_str());
+  if (!gui) return;
+  Sheet s(1200, 1000, {120, 130, 120});
+  int x = 4, y = 4, row_h = 0;
+  for (int i = 0; i < 40; i++) {
+    if (gui[i].type != DAT_BITMAP || i == 38) continue;
+    BITMAP* b = static_cast<BITMAP*>(gui[i].dat);
+    int zoom = b->w > 100 ? 2 : 4;
+    if (x + b->w * zoom > 1196) x = 4, y += row_h + 6, row_h = 0;
+    s.put(b, x, y, zoom);
+    x += b->w * zoom + 6;
+    row_h = std::max(row_h, b->h * zoom);
+  }
+  s.save(out + "/interface.bmp");
+  Sheet big(720, 430);
+  big.put(static_cast<BITMAP*>(gui[38].dat), 0, 0, 1);
+  big.save(out + "/large_panel.bmp");
+  Sheet bg(800, 600);
+  bg.put(static_cast<BITMAP*>(gui[40].dat), 0, 0, 1);
+  bg.save(out + "/background.bmp");
+  unload_datafile(gui);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +223,8 @@ int main(int argc, char** argv) {
   board_sheet(theme, v, out);
   pawns_sheet(theme, out);
   items_sheet(theme, out);
+  fonts_sheet(game, out);
+  interface_sheets(game, out);
   unload_datafile(theme);
   return 0;
 }

@@ -1,0 +1,317 @@
+#include "interface_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "board_layout.h"
+#include "cell_art.h"
+#include "fonts.h"
+#include "paint.h"
+#include "palette.h"
+#include "pawn_art.h"
+#include "sound.h"
+#include "tile_overlays.h"
+#include "tile_render.h"
+
+namespace {
+
+const Rgb kInk{22, 16, 10};
+const Rgb kGold{232, 186, 74};
+
+Rgb wood(int x, int y, uint32_t seed) {
+  double grain = value_noise(x * 0.04, y * 0.5, seed) * 0.7 + value_noise(x * 0.3, y * 2.0, seed + 1) * 0.3;
+  return scale({118, 74, 40}, 0.72 + 0.45 * grain);
+}
+
+Rgb parchment(int x, int y) {
+  double n = value_noise(x / 40.0, y / 40.0, 3) * 0.6 + value_noise(x / 7.0, y / 7.0, 4) * 0.4;
+  return scale({238, 222, 182}, 0.9 + 0.12 * n + 0.02 * jitter(uint32_t(x), uint32_t(y), 5));
+}
+
+// Distance inside a rounded rectangle from its border (negative outside).
+double inset(int x, int y, int w, int h, int r) {
+  double cx = std::clamp(x + 0.5, double(r), double(w - r)), cy = std::clamp(y + 0.5, double(r), double(h - r));
+  double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+  double edge = std::min({x + 0.5, w - x - 0.5, y + 0.5, h - y - 0.5});
+  return (dx != 0 && dy != 0) ? r - std::hypot(dx, dy) : edge;
+}
+
+// Wooden frame round a parchment face: lit top-left, shaded bottom-right,
+// an inner shadow where the face sinks below the frame.
+Bitmap panel(int w, int h, int frame, int radius) {
+  Bitmap b = new_bitmap(w, h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      double e = inset(x, y, w, h, radius);
+      if (e < 0) continue;
+      bool upper_left = std::min(x, y) < std::min(w - 1 - x, h - 1 - y);
+      Rgb c;
+      if (e < 1) c = kInk;
+      else if (e < 2) c = upper_left ? Rgb{196, 150, 92} : Rgb{70, 42, 22};
+      else if (e < frame - 1) c = wood(x, y, 11);
+      else if (e < frame) c = upper_left ? Rgb{60, 36, 18} : Rgb{180, 136, 80};
+      else c = scale(parchment(x, y), std::min(1.0, 0.72 + 0.07 * (e - frame)));
+      put(b.get(), x, y, c);
+    }
+  return b;
+}
+
+// An opaque raised bar: vertical gradient, light top edge, dark bottom.
+Bitmap bar(int w, int h, Rgb top, Rgb bottom, Rgb rim) {
+  Bitmap b = new_bitmap(w, h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      int e = std::min({x, w - 1 - x, y, h - 1 - y});
+      Rgb c = mix(top, bottom, double(y) / std::max(1, h - 1));
+      c = scale(c, 1 + 0.05 * (value_noise(x * 0.2, y * 0.8, 21) - 0.5));
+      if (e == 0) c = kInk;
+      else if (e == 1) c = y == 1 || x == 1 ? mix(rim, {255, 250, 230}, 0.3) : scale(rim, 0.6);
+      put(b.get(), x, y, c);
+    }
+  return b;
+}
+
+Bitmap check_box(bool ticked) {
+  Bitmap b = new_bitmap(14, 14);
+  for (int y = 0; y < 14; y++)
+    for (int x = 0; x < 14; x++) {
+      int e = std::min({x, 13 - x, y, 13 - y});
+      put(b.get(), x, y, e == 0 ? kInk : e == 1 && (x == 1 || y == 1) ? Rgb{150, 130, 100} : parchment(x * 9, y * 9));
+    }
+  if (ticked) {
+    const int pts[][2] = {{3, 7}, {5, 9}, {6, 10}, {10, 4}, {11, 3}};
+    for (int i = 0; i + 1 < 5; i++)
+      for (int d = 0; d < 2; d++) line(b.get(), pts[i][0], pts[i][1] + d, pts[i + 1][0], pts[i + 1][1] + d, pack({30, 110, 40}));
+  }
+  return b;
+}
+
+Bitmap radio(bool on) {
+  Bitmap b = new_bitmap(14, 14);
+  ball(b.get(), 7, 7, 6, on ? kGold : Rgb{120, 96, 70});
+  if (!on) ball(b.get(), 7, 7, 3.5, {226, 212, 176});
+  outline(b.get(), kInk);
+  return b;
+}
+
+// A clockwise arrow round the centre; the left one is its mirror image.
+Bitmap rotate_arrow(bool left) {
+  Bitmap b = new_bitmap(24, 24);
+  const double R = 7, kDeg = 3.14159265358979 / 180;
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++) {
+      double dx = x + 0.5 - 12, dy = y + 0.5 - 12;
+      double a = std::atan2(dy, dx) / kDeg;
+      if (a < -90) a += 360;
+      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -40 && a < 215) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
+    }
+  double t = 212 * kDeg;
+  double px = 12 + R * std::cos(t), py = 12 + R * std::sin(t), tx = -std::sin(t), ty = std::cos(t);
+  triangle(b.get(), int(std::lround(px + tx * 7)), int(std::lround(py + ty * 7)), int(std::lround(px + std::cos(t) * 5)),
+           int(std::lround(py + std::sin(t) * 5)), int(std::lround(px - std::cos(t) * 5)), int(std::lround(py - std::sin(t) * 5)),
+           pack(kGold));
+  outline(b.get(), kInk);
+  if (!left) return b;
+  Bitmap m = new_bitmap(24, 24);
+  draw_sprite_h_flip(m.get(), b.get(), 0, 0);
+  return m;
+}
+
+Bitmap slot(int w, int h, bool lit) {
+  return lit ? bar(w, h, {176, 96, 54}, {112, 50, 28}, kGold) : bar(w, h, {104, 70, 44}, {62, 40, 24}, {150, 110, 70});
+}
+
+Bitmap goods_slot() {
+  Bitmap b = new_bitmap(24, 24);
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++) {
+      double e = inset(x, y, 24, 24, 5);
+      if (e < 0) continue;
+      put(b.get(), x, y, e < 1 ? kInk : e < 2.5 ? wood(x, y, 12) : scale(parchment(x * 5, y * 5), 0.8 + 0.05 * std::min(e, 4.0)));
+    }
+  return b;
+}
+
+Bitmap name_field() {
+  Bitmap b = new_bitmap(120, 15);
+  for (int y = 0; y < 15; y++)
+    for (int x = 0; x < 120; x++) {
+      double e = inset(x, y, 120, 15, 2);
+      if (e < 0) continue;
+      put(b.get(), x, y, e < 1 ? kInk : y == 1 ? Rgb{170, 150, 116} : mix(parchment(x, y), {255, 252, 240}, 0.4));
+    }
+  return b;
+}
+
+Bitmap arrow_cursor(Rgb fill) {
+  Bitmap b = new_bitmap(16, 16);
+  int pts[] = {0, 0, 0, 12, 3, 9, 6, 14, 8, 13, 5, 8, 10, 8};
+  polygon(b.get(), 7, pts, pack(fill));
+  putpixel(b.get(), 1, 2, pack(mix(fill, {255, 255, 255}, 0.6)));
+  outline(b.get(), kInk);
+  return b;
+}
+
+// Pointers centred on (11, 11) for the numbered cursor slots.
+Bitmap centred_cursor(int kind) {
+  Bitmap b = new_bitmap(23, 23);
+  int c = pack({250, 244, 220});
+  switch (kind % 4) {
+    case 0:  // cross hair
+      rectfill(b.get(), 10, 2, 12, 20, c), rectfill(b.get(), 2, 10, 20, 12, c);
+      break;
+    case 1:  // ring
+      circlefill(b.get(), 11, 11, 8, c), circlefill(b.get(), 11, 11, 5, MASK_COLOR_32);
+      break;
+    case 2:  // four arrows
+      for (int i = 0; i < 4; i++) {
+        int s = i % 2 ? 1 : -1;
+        if (i < 2) triangle(b.get(), 11, 11 + s * 10, 6, 11 + s * 5, 16, 11 + s * 5, c);
+        else triangle(b.get(), 11 + s * 10, 11, 11 + s * 5, 6, 11 + s * 5, 16, c);
+      }
+      rectfill(b.get(), 10, 5, 12, 17, c), rectfill(b.get(), 5, 10, 17, 12, c);
+      break;
+    default:  // diamond
+      int pts[] = {11, 2, 20, 11, 11, 20, 2, 11};
+      polygon(b.get(), 4, pts, c);
+      break;
+  }
+  circlefill(b.get(), 11, 11, kind >= 4 ? 2 : 1, pack(kind >= 4 ? kGold : kInk));
+  outline(b.get(), kInk);
+  return b;
+}
+
+struct GeneratedTheme {
+  std::map<uint32_t, std::vector<Bitmap>> cells;
+  std::map<uint32_t, Bitmap> overlays;
+  std::vector<Bitmap> goods = goods_icons();
+  GeneratedTheme() {
+    for (uint32_t p = 0; p < 256; p++)
+      for (int v = 0; v < cell_variant_count(uint8_t(p)); v++) cells[p].push_back(render_cell(scene_for_pattern(uint8_t(p), v)));
+    for (Overlay& o : bonus_overlays()) overlays[o.flags] = std::move(o.image);
+  }
+  ThemeView view() {
+    ThemeView v;
+    v.cell = [this](uint32_t p, int) -> BITMAP* {
+      auto it = cells.find(p);
+      return it == cells.end() ? nullptr : it->second[hash(p, 3) % it->second.size()].get();
+    };
+    v.overlay = [this](uint32_t f) -> BITMAP* {
+      auto it = overlays.find(f);
+      return it == overlays.end() ? nullptr : it->second.get();
+    };
+    v.goods = [this](int i) { return goods[size_t(i)].get(); };
+    return v;
+  }
+};
+
+// Shades the picture toward black inside a soft ellipse.
+void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
+  for (int y = std::max(0, cy - ry * 13 / 10); y < std::min(b->h, cy + ry * 13 / 10 + 1); y++)
+    for (int x = std::max(0, cx - rx * 13 / 10); x < std::min(b->w, cx + rx * 13 / 10 + 1); x++) {
+      double d = std::hypot(double(x - cx) / rx, double(y - cy) / ry);
+      double t = std::clamp(1.3 - d, 0.0, 1.0);
+      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - strength * t * t * (3 - 2 * t)));
+    }
+}
+
+void draw_board(BITMAP* dst) {
+  GeneratedTheme theme;
+  ThemeView view = theme.view();
+  const int cols = 9, rows = 7, ox = (800 - cols * 96) / 2, oy = (600 - rows * 96) / 2;
+  int n = 0;
+  for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 11)) {
+    // A game grows from the middle of the table; leave its corners bare.
+    if (std::hypot((p.x - 4) / 4.8, (p.y - 3) / 3.7) > 1.0) continue;
+    Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, view);
+    Bitmap turned = new_bitmap(48, 48);
+    rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
+    if (n++ % 4 == 1) {
+      Bitmap man = pawn_sprite(n % 4, player_colours()[hash(uint32_t(n)) % 8].rgb);
+      draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
+    }
+    int x = ox + p.x * 96, y = oy + p.y * 96;
+    darken(dst, x + 52, y + 54, 56, 56, 0.5);
+    stretch_sprite(dst, turned.get(), x, y, 96, 96);
+  }
+}
+
+void draw_title(BITMAP* dst, const std::string& font_dir) {
+  std::vector<FontRange> f = render_font(font_dir, {"DejaVuSerif-Bold.ttf", 58, 72, true});
+  const std::string title = "Tesseravale";
+  Palette pal = shared_palette();
+  int x = (800 - text_width(f, title)) / 2, y = 34;
+  for (int pass = 0; pass < 2; pass++) {
+    int pen = x;
+    for (unsigned char ch : title) {
+      const Glyph& g = f[0].glyphs[size_t(ch - f[0].first)];
+      for (int gy = 0; gy < g.h; gy++)
+        for (int gx = 0; gx < g.w; gx++) {
+          int i = g.pixels[size_t(gy * g.w + gx)];
+          if (!i) continue;
+          Rgb c{pal[size_t(i)].r * 4, pal[size_t(i)].g * 4, pal[size_t(i)].b * 4};
+          if (pass == 0) put(dst, pen + gx + 4, y + gy + 4, scale(get(dst, pen + gx + 4, y + gy + 4), 0.35));
+          else put(dst, pen + gx, y + gy, i == kOutlineIndex ? kInk : c);
+        }
+      pen += g.w;
+    }
+  }
+}
+
+Bitmap menu_background(const std::string& font_dir) {
+  Bitmap b = new_bitmap(800, 600);
+  for (int y = 0; y < 600; y++)
+    for (int x = 0; x < 800; x++) put(b.get(), x, y, scale(wood(x, y / 3, 31), 0.8));
+  draw_board(b.get());
+  for (int y = 0; y < 600; y++)
+    for (int x = 0; x < 800; x++) {
+      double v = std::hypot((x - 400) / 520.0, (y - 300) / 420.0);
+      put(b.get(), x, y, scale(get(b.get(), x, y), std::clamp(0.9 - 0.5 * v * v, 0.35, 1.0)));
+    }
+  darken(b.get(), 400, 72, 330, 70, 0.75);
+  darken(b.get(), 400, 310, 150, 100, 0.8);
+  darken(b.get(), 200, 600, 320, 40, 0.7);
+  draw_title(b.get(), font_dir);
+  return b;
+}
+
+DatObject bmp(const Bitmap& b, const std::string& name) { return dat_bitmap(b.get(), name); }
+
+DatObject cursor(const Bitmap& b, const std::string& name, int hot) {
+  return with_prop(with_prop(bmp(b, name), "HOTX", std::to_string(hot)), "HOTY", std::to_string(hot));
+}
+
+}  // namespace
+
+std::vector<DatObject> interface_datafile(const std::string& font_dir) {
+  std::vector<DatObject> d;
+  d.push_back(bmp(bar(126, 18, {150, 78, 44}, {96, 42, 24}, kGold), "OK_BUTTON"));
+  d.push_back(bmp(slot(24, 24, false), "BUTTON"));
+  d.push_back(bmp(slot(24, 24, true), "BUTTON_LIT"));
+  d.push_back(bmp(rotate_arrow(true), "ROTATE_LEFT"));
+  d.push_back(bmp(rotate_arrow(false), "ROTATE_RIGHT"));
+  d.push_back(dat_sample(button_click(), kSampleRate, "CLICK"));
+  d.push_back(bmp(check_box(true), "CHECK_ON"));
+  d.push_back(bmp(check_box(false), "CHECK_OFF"));
+  d.push_back(bmp(new_bitmap(1, 1), "ITEM8"));
+  d.push_back(bmp(goods_slot(), "GOODS_SLOT"));
+  d.push_back(bmp(panel(192, 136, 7, 10), "SMALL_PANEL"));
+  d.push_back(bmp(panel(192, 136, 7, 10), "MENU_PANEL"));
+  for (int i = 12; i < 24; i++) d.push_back(bmp(new_bitmap(1, 1), "SPARE" + std::to_string(i)));
+  d.push_back(cursor(arrow_cursor({250, 244, 220}), "POINTER", 0));
+  // Positions 25-35 hold cursor slots 8, 2, 0, 1, 7, 10, 4, 3, 5, 6, 9.
+  const int slots[] = {8, 2, 0, 1, 7, 10, 4, 3, 5, 6, 9};
+  for (int s : slots) {
+    std::string name = "CURSOR" + std::to_string(s);
+    d.push_back(s >= 8 ? cursor(arrow_cursor(s == 8 ? kGold : s == 9 ? Rgb{150, 200, 255} : Rgb{200, 240, 160}), name, 0)
+                       : cursor(centred_cursor(s), name, 11));
+  }
+  d.push_back(bmp(radio(true), "RADIO_ON"));
+  d.push_back(bmp(radio(false), "RADIO_OFF"));
+  d.push_back(bmp(panel(720, 430, 10, 16), "LARGE_PANEL"));
+  d.push_back(bmp(name_field(), "NAME_FIELD"));
+  d.push_back(bmp(menu_background(font_dir), "BACKGROUND"));
+  d.push_back(dat_palette(shared_palette(), "PALETTE"));
+  return d;
+}

@@ -1,0 +1,12 @@
+// "intrface.dat": buttons, panels, check and radio boxes, the rotate
+// buttons, cursors with hot spots, the click, the menu picture (a table
+// with a game in progress) and the shared palette, by position.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "datafile_writer.h"
+
+constexpr int kInterfaceObjects = 42;
+
+std::vector<DatObject> interface_datafile(const std::string& font_dir);
