@@ -1,6 +1,7 @@
 #include "display/theme.h"
 
 #include "app/paths.h"
+#include "rules/players.h"
 
 #include "display/theme_allegro.h"
 #include "display/theme_fixture.h"
@@ -111,6 +112,19 @@ TEST_P(ThemeTest, ColourCountFollowsMenUpToEight)
         EXPECT_EQ(get_colour_count(), 0);
         EXPECT_FALSE(is_theme_loaded());
     }
+}
+
+TEST_P(ThemeTest, FourColoursMakeFourPlayersInTheCurrentDepth)
+{
+    fixture::ThemeOptions opt;
+    opt.colours = 4;
+    load_theme(write(fixture::theme(opt)).c_str());
+    init_players(get_colour_count(), 7, 1, 1, 1, makecol);
+    ASSERT_EQ(get_player_count(), 4);
+    const int rgb[4][3] = {{192, 0, 0}, {150, 224, 255}, {250, 140, 40}, {128, 0, 128}};
+    for (int p = 0; p < 4; p++)
+        EXPECT_EQ(get_player_colour(p), makecol_depth(GetParam(), rgb[p][0], rgb[p][1], rgb[p][2]));
+    free_players();
 }
 
 TEST_P(ThemeTest, ColourNamesDropTheirFirstCharacter)

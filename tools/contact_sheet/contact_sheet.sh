@@ -10,6 +10,7 @@ build=$root/build/dev
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j4 --target contact_sheet game_assets >/dev/null
 mkdir -p "$out"
+out=$(cd "$out" && pwd)  # the tool works from the game directory
 game="$build/game"
 "$build/tools/contact_sheet/contact_sheet" "$game/deftheme.dat" "$game" "$set_name" \
     "$out/sheet.bmp" "$out/board.bmp"
