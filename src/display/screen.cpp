@@ -70,18 +70,28 @@ static void release_screen_state()
     page_index = 0;
 }
 
-// A page must be hidden memory of its own: in a window the only video bitmap
-// there is lies over the visible screen, and flipping to it would show every
-// frame while it is drawn.
+static bool shows_on_screen(BITMAP *bmp)
+{
+    if (!is_same_bitmap(bmp, screen))
+        return false;
+    int x = bmp->x_ofs - screen->x_ofs, y = bmp->y_ofs - screen->y_ofs;
+    return x < SCREEN_W && y < SCREEN_H && x + bmp->w > 0 && y + bmp->h > 0;
+}
+
+// A page must be hidden memory of its own. A driver that carves video
+// bitmaps out of the screen's memory hands out the visible area first: that
+// one is held back, never drawn on, and the next one is the page. In a window
+// without room beyond the visible area no page can be had.
 static BITMAP *create_page()
 {
     BITMAP *page = create_video_bitmap(SCREEN_W, SCREEN_H);
-    if (page && is_same_bitmap(page, screen)) {
-        int x = page->x_ofs - screen->x_ofs, y = page->y_ofs - screen->y_ofs;
-        if (x < SCREEN_W && y < SCREEN_H && x + page->w > 0 && y + page->h > 0) {
-            destroy_bitmap(page);
-            return nullptr;
-        }
+    if (page && shows_on_screen(page) && !reserved_video_bitmap) {
+        reserved_video_bitmap = page;
+        page = create_video_bitmap(SCREEN_W, SCREEN_H);
+    }
+    if (page && shows_on_screen(page)) {
+        destroy_bitmap(page);
+        return nullptr;
     }
     return page;
 }
@@ -181,12 +191,24 @@ void begin_screen_update()
     make_view_bitmaps(draw_bitmap);
 }
 
+// Allegro checks a page against the size of screen, which the flip methods
+// point at the page itself: the real screen stands in while a page is shown.
+// Page 0 is that screen, taller than a page when it has room for the others;
+// the visible area create_page held back is then shown in its place.
+static void show_page(int (*show)(BITMAP *))
+{
+    show_mouse(draw_bitmap);
+    screen = screen_pages[0];
+    bool held_back = draw_bitmap == screen_pages[0] && reserved_video_bitmap;
+    show(held_back ? reserved_video_bitmap : draw_bitmap);
+    screen = draw_bitmap;
+}
+
 static void present_triple_buffer()
 {
     while (poll_scroll())
         ;
-    show_mouse(draw_bitmap);
-    request_video_bitmap(draw_bitmap);
+    show_page(request_video_bitmap);
     clear_bitmap(screen_pages[(page_index + 1) % 3]);
 }
 
@@ -209,8 +231,7 @@ void update_screen()
         present_triple_buffer();
         break;
     case UPDATE_PAGE_FLIP:
-        show_mouse(draw_bitmap);
-        show_video_bitmap(draw_bitmap);
+        show_page(show_video_bitmap);
         break;
     }
     if (flip_method())

@@ -12,10 +12,15 @@ int placed_count = 0;
 std::vector<POSITION> open_positions;
 int open_count = 0;
 
+// The tile laid last and not joined yet: a tile is joined once, right after
+// it is laid, so a repeated or refused "/ptile" cannot merge its regions twice.
+static int unjoined_tile = -1;
+
 void create_board_lists(int tiles)
 {
     placed_list.assign(tiles, -1);
     placed_count = 0;
+    unjoined_tile = -1;
     // As many free neighbours as tiles laid edge to edge can ever have.
     open_positions.assign(tiles > 0 ? 2 * (tiles + 1) : 0, POSITION{0, 0});
     open_count = 0;
@@ -131,6 +136,7 @@ void place_tile(int tile, int x, int y)
     if (tile < 0 || tile >= tile_count || is_tile_placed(tile) || tile_at(x, y) >= 0)
         return;
     placed_list[placed_count++] = tile;
+    unjoined_tile = tile;
     deck[tile].x = x;
     deck[tile].y = y;
     remove_open_position(x, y);
@@ -160,8 +166,9 @@ static const NEIGHBOUR_JOIN neighbour_joins[4] = {
 void join_neighbours(int x, int y)
 {
     int t = tile_at(x, y);
-    if (t < 0)
+    if (t < 0 || t != unjoined_tile)
         return;
+    unjoined_tile = -1;
     int neighbours[4];
     for (int i = 0; i < 4; i++)
         neighbours[i] = tile_at(x + neighbour_joins[i].dx, y + neighbour_joins[i].dy);

@@ -23,6 +23,7 @@ void create_board_lists(int tiles);
 int tile_at(int x, int y);
 int is_tile_placed(int tile);
 void place_tile(int tile, int x, int y);
+// Joins the tile just laid at (x, y); nothing for any other tile.
 void join_neighbours(int x, int y);
 
 int find_open_position(int x, int y);

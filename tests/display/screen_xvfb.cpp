@@ -351,3 +351,34 @@ TEST_F(ScreenTest, FrameRateCountsFramesPerSecond)
     EXPECT_EQ(get_frame_count(), 0);
     stop_fps_counter();
 }
+
+// With a virtual screen twice the window's height there is a hidden page to
+// flip to, and the window shows whichever page was presented last.
+TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
+{
+    set_update_method(UPDATE_PAGE_FLIP);
+    set_color_depth(32);
+    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 800, 1200), 0);
+    set_window_title(TITLE);
+    init_screen_update();
+    BITMAP *real_screen = screen;
+    const RGB8 colours[] = {RED, GREEN, BLUE, RED};
+    int expected_page = 1;
+    for (RGB8 c : colours) {
+        begin_screen_update();
+        EXPECT_EQ(get_page_index(), expected_page);
+        EXPECT_EQ(screen, get_draw_bitmap());
+        EXPECT_EQ(get_active_page(), screen);
+        EXPECT_EQ(screen == real_screen, expected_page == 0);
+        ASSERT_NE(get_view0_bitmap(), nullptr);
+        RGB8 before = x->at(400, 300);
+        clear_to_color(screen, rgb(c));   // drawing on screen draws the hidden page
+        rest(100);
+        EXPECT_TRUE(XWindowPixels::close(x->at(400, 300), before)) << x->at(400, 300);
+        update_screen();
+        EXPECT_EQ(get_view0_bitmap(), nullptr);   // views live for one frame
+        expect_shown(400, 300, c);
+        expected_page ^= 1;
+    }
+    EXPECT_EQ(screen, real_screen);
+}

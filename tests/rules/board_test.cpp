@@ -128,3 +128,17 @@ TEST_F(Board, TileAtStopsEarlyAndPlaceTileRefusesBadCommands)
     EXPECT_EQ(tile_at(128, 129), 1);
     join_neighbours(10, 10);  // no tile there: nothing
 }
+
+TEST_F(Board, ATileIsJoinedOnlyOnceRightAfterItIsLaid)
+{
+    start_game({START_LINE}, {{2, 0xc0, 0xa, 0xa, 0, 0}});
+    int t = lay(0xc0, 0xa, 0xa, 0, 129, 128);
+    int road = deck[t].cells[1][1].region;
+    EXPECT_EQ(open_edges[road], 2);
+    place_tile(t, 129, 128);  // a repeated command
+    join_neighbours(129, 128);
+    join_neighbours(128, 128);
+    EXPECT_EQ(open_edges[road], 2);
+    lay(0xc0, 0xa, 0xa, 0, 127, 128);
+    EXPECT_EQ(open_edges[region_at(127, 128, 1, 1)], 2);
+}

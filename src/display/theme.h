@@ -1,0 +1,34 @@
+// The theme datafile of a game: cell graphics, tile overlays, pawns and the
+// board's squares, loaded at every game start and unloaded at its end.
+#pragma once
+
+#include <allegro.h>
+
+// Refuses (message, exit 1) a theme that lacks an object or has too few or
+// wrongly typed entries where the game reads them.
+void load_theme(const char *filename);
+void unload_theme();
+int is_theme_loaded();
+
+// Number of entries of "Men", at most eight: the game's player colours.
+int get_colour_count();
+
+BITMAP *get_flag_bitmap(int index);
+BITMAP *get_goods_bitmap(int kind);
+RLE_SPRITE *get_score_icon(int category);
+RLE_SPRITE *get_man_attribute(int index);
+RLE_SPRITE *get_man_shadow(int kind);
+RLE_SPRITE *get_man_bitmap(int player, int kind);
+const char *get_colour_name(int player);
+
+// The folders of "Tiles" that hold the cell graphics.
+DATAFILE *get_odd_dat();
+DATAFILE *get_even_dat();
+DATAFILE *get_common_dat();
+
+// Type 1 looks in "Bonus", type 3 in "MapUI"; only bitmaps are returned.
+void *find_theme_object(int type, const char *name);
+
+int count_bitmaps(const DATAFILE *d);
+int count_datafiles(const DATAFILE *d);
+int count_bitmaps_deep(const DATAFILE *d);

@@ -1,0 +1,154 @@
+#include "net/transport/handshake.h"
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+namespace {
+
+const unsigned char connect_text[8] = "connect";   // with its zero byte
+const unsigned char accept_reply[WCONN_ACCEPT_SIZE] = {};
+
+bool is_request(const unsigned char* data, int length)
+{
+    return length == WCONN_REQUEST_SIZE && std::memcmp(data, connect_text, sizeof connect_text) == 0;
+}
+
+// The entry of a (key, sender) pair: 1 known (a tombstone has no channel);
+// -1 new, appended with a channel of its own on any free endpoint; 0 failed.
+int pending_find_or_add(WCONN_STATE* listener, const char* sender, const unsigned char* key,
+                        int driver_id, const char* local, PENDING_CONNECT** found)
+{
+    for (PENDING_CONNECT& entry : listener->pending) {
+        if (std::memcmp(entry.request_key, key, 4) == 0 && std::strcmp(entry.sender, sender) == 0) {
+            *found = &entry;
+            return 1;
+        }
+    }
+    DATAGRAM_CHANNEL* channel = channel_open(driver_id, local);
+    if (!channel)
+        return 0;
+    try {
+        listener->pending.push_back(PENDING_CONNECT{channel, {}, {}, nullptr});
+    } catch (const std::bad_alloc&) {
+        channel_close(channel);
+        return 0;
+    }
+    PENDING_CONNECT& entry = listener->pending.back();
+    std::snprintf(entry.sender, sizeof entry.sender, "%s", sender);
+    std::memcpy(entry.request_key, key, 4);
+    *found = &entry;
+    return -1;
+}
+
+// Undoes a new entry whose connection could not be made.
+void pending_drop(WCONN_STATE* listener, PENDING_CONNECT* entry)
+{
+    channel_close(entry->channel);
+    listener->pending.remove_if([entry](const PENDING_CONNECT& e) { return &e == entry; });
+}
+
+void send_accept(DATAGRAM_CHANNEL* channel, const char* sender)
+{
+    if (channel_set_target(channel, sender) == 0)
+        channel_send(channel, accept_reply, WCONN_ACCEPT_SIZE);
+}
+
+int accept_new(CONNECTION* listener, CONNECTION* fresh, PENDING_CONNECT* entry)
+{
+    WCONN_STATE* s;
+    if (wconn_state_create(listener->driver, &s) != 0) {
+        pending_drop(wconn_state(listener), entry);
+        return 0;
+    }
+    send_accept(entry->channel, entry->sender);
+    s->channel = entry->channel;
+    s->origin = entry;
+    entry->accepted = s;
+    fresh->state = s;
+    std::snprintf(fresh->peer_address, sizeof fresh->peer_address, "%s", entry->sender);
+    return 1;
+}
+
+}  // namespace
+
+// Every state has its (empty) list of known requests from the start.
+int wconn_listen(CONNECTION*)
+{
+    return 0;
+}
+
+// Repeats of known requests (the reply was lost) are answered again and do
+// not end the call, so a burst of them cannot hold back a new client.
+int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
+{
+    WCONN_STATE* l = wconn_state(listener);
+    unsigned char data[WCONN_REQUEST_SIZE];
+    char sender[NETLIB_TEXT_SIZE];
+    for (int i = 0; i < WCONN_RECV_BATCH; i++) {
+        sender[0] = '\0';
+        int length = channel_receive(l->channel, data, sizeof data, sender);
+        if (length <= 0)
+            return 0;
+        sender[NETLIB_TEXT_SIZE - 1] = '\0';
+        if (!is_request(data, length))
+            continue;
+        PENDING_CONNECT* entry;
+        int found = pending_find_or_add(l, sender, data + sizeof connect_text, listener->driver_id,
+                                        nullptr, &entry);
+        if (found == 1) {
+            if (entry->channel)   // a tombstone gets no reply
+                send_accept(entry->channel, sender);
+            continue;
+        }
+        return found == -1 ? accept_new(listener, fresh, entry) : 0;
+    }
+    return 0;
+}
+
+int wconn_connect(CONNECTION* conn, const char* address)
+{
+    WCONN_STATE* s = wconn_state(conn);
+    const std::uint32_t key = static_cast<std::uint32_t>(std::time(nullptr));
+    std::memcpy(s->request, connect_text, sizeof connect_text);
+    for (int i = 0; i < 4; i++)
+        s->request[8 + i] = static_cast<unsigned char>(key >> (24 - 8 * i));
+    if (channel_set_target(s->channel, address) != 0)
+        return 1;
+    return channel_send(s->channel, s->request, WCONN_REQUEST_SIZE) != 0 ? 2 : 0;
+}
+
+// The reply may come from any sender: it names the listener's endpoint for
+// this client, which becomes the target.
+int wconn_connect_poll(CONNECTION* conn)
+{
+    WCONN_STATE* s = wconn_state(conn);
+    unsigned char data[WCONN_ACCEPT_SIZE];
+    char sender[NETLIB_TEXT_SIZE] = "";
+    int length = channel_receive(s->channel, data, sizeof data, sender);
+    sender[NETLIB_TEXT_SIZE - 1] = '\0';
+    if (length == WCONN_ACCEPT_SIZE && std::memcmp(data, accept_reply, WCONN_ACCEPT_SIZE) == 0 &&
+        channel_set_target(s->channel, sender) == 0) {
+        std::snprintf(conn->peer_address, sizeof conn->peer_address, "%s", sender);
+        return 1;
+    }
+    channel_send(s->channel, s->request, WCONN_REQUEST_SIZE);
+    return 0;
+}
+
+void pending_forget(WCONN_STATE* accepted)
+{
+    if (!accepted->origin)
+        return;
+    accepted->origin->channel = nullptr;
+    accepted->origin->accepted = nullptr;
+    accepted->origin = nullptr;
+}
+
+void pending_list_free(WCONN_STATE* listener)
+{
+    for (PENDING_CONNECT& entry : listener->pending)
+        if (entry.accepted)
+            entry.accepted->origin = nullptr;
+    listener->pending.clear();
+}

@@ -1,0 +1,32 @@
+#!/bin/sh
+# The runner's command line and output contract: a bot game recorded and
+# replayed prints the same digest, and the output lines come in their order.
+set -e
+runner=$1
+work=$2
+game_dir=$3
+mkdir -p "$work"
+"$runner" --seed 9 --seats 3 --bot --record "$work/game.rec" > "$work/bot.out"
+"$runner" --seed 9 --seats 3 "$work/game.rec" > "$work/replay.out"
+cmp "$work/bot.out" "$work/replay.out"
+awk '
+NR == 1 { if ($1 != "deck" || $2 != 99 || $3 != "c0.a.a.0" || NF != 101) exit 1; next }
+NR == 2 { if ($1 != "regions" || $2 < 1) exit 2; next }
+NR <= 5 { if ($1 != "seat" || $2 != NR - 3 || NF != 8 || $8 != $3 + $4 + $5 + $6 + $7) exit 3; next }
+NR == 6 { if ($1 != "placed" || $3 != "dropped" || $2 + $4 != 99) exit 4; next }
+NR == 7 { if ($1 != "digest" || $2 !~ /^[0-9a-f]+$/) exit 5; next }
+{ exit 6 }
+END { if (NR != 7) exit 7 }' "$work/bot.out"
+# A script runs before the bot; unknown options are refused.
+printf '/msg#-1: hi\n/pnm1,Bo\n' > "$work/chat.txt"
+"$runner" --seed 9 --seats 3 --bot "$work/chat.txt" > "$work/chat.out"
+! cmp -s "$work/bot.out" "$work/chat.out"
+# The theme's graphics choice draws in lockstep: the same theme gives the
+# same game, no theme another deck order.
+themed="--seed 9 --seats 5 --theme $game_dir/deftheme.dat --tileset $game_dir/standard.tts --bot"
+"$runner" $themed > "$work/theme1.out"
+"$runner" $themed > "$work/theme2.out"
+cmp "$work/theme1.out" "$work/theme2.out"
+[ "$(head -1 "$work/theme1.out")" != "$(head -1 "$work/bot.out")" ]
+if "$runner" --frobnicate 2>/dev/null; then exit 8; fi
+exit 0

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <ctime>
+#include "net/transport/wconn.h"
+#include "protocol_fixture.h"
+
+namespace {
+typedef ProtocolTest HandshakeTest;
+
+std::uint32_t key_of(const BYTES& request)
+{
+    return std::uint32_t(request[8]) << 24 | std::uint32_t(request[9]) << 16 |
+           std::uint32_t(request[10]) << 8 | request[11];
+}
+}  // namespace
+
+TEST_F(HandshakeTest, ClientRequestRepeatsUntilTheReplyAndRetargets)
+{
+    front = channel_open(NETLIB_LOCAL_ID, ":4000");
+    client = conn_open(NETLIB_LOCAL_ID, nullptr);
+    std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
+    ASSERT_EQ(conn_connect(client, "4000"), 0);
+    std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));
+    std::vector<DATAGRAM> got = drain(front);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].bytes.size(), 12u);
+    EXPECT_EQ(BYTES(got[0].bytes.begin(), got[0].bytes.begin() + 8),
+              (BYTES{'c', 'o', 'n', 'n', 'e', 'c', 't', 0}));
+    EXPECT_GE(key_of(got[0].bytes), before);
+    EXPECT_LE(key_of(got[0].bytes), after);
+
+    EXPECT_EQ(conn_connect_progress(client), 0);
+    peer = channel_open(NETLIB_LOCAL_ID, nullptr);
+    ASSERT_EQ(channel_set_target(peer, got[0].sender.c_str()), 0);
+    send_bytes(peer, {0, 0, 0, 0, 0, 0, 0, 1});   // not a reply: dropped
+    EXPECT_EQ(conn_connect_progress(client), 0);
+    std::vector<DATAGRAM> repeats = drain(front);
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_EQ(repeats[1].bytes, got[0].bytes);
+    EXPECT_EQ(conn_peer_address(client), nullptr);
+
+    send_bytes(peer, BYTES(8, 0));
+    EXPECT_EQ(conn_connect_progress(client), 1);
+    EXPECT_EQ(conn_connect_progress(client), 1);
+    EXPECT_STREQ(conn_peer_address(client), channel_local_address(peer));   // not "4000"
+    ASSERT_EQ(conn_send(client, "hi", 2), 0);
+    EXPECT_EQ(drain(peer).size(), 1u);
+    EXPECT_EQ(drain(front).size(), 0u);
+}
+
+TEST_F(HandshakeTest, ListenerAnswersFromANewEndpointAndRepeatsFromTheSame)
+{
+    connect_raw_to_listener();
+    EXPECT_STREQ(conn_peer_address(accepted), channel_local_address(raw));
+    EXPECT_STRNE(raw->target, "5000");
+
+    // The reply was lost: the same request again.
+    const std::string endpoint = raw->target;
+    ASSERT_EQ(channel_set_target(raw, "5000"), 0);
+    send_bytes(raw, connect_request(77));
+    send_bytes(raw, connect_request(77));
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    std::vector<DATAGRAM> replies = drain(raw);
+    ASSERT_EQ(replies.size(), 2u);
+    for (const DATAGRAM& reply : replies) {
+        EXPECT_EQ(reply.sender, endpoint);
+        EXPECT_EQ(reply.bytes, BYTES(8, 0));
+    }
+}
+
+TEST_F(HandshakeTest, SameKeyFromTwoSendersMakesTwoConnections)
+{
+    connect_raw_to_listener();
+    DATAGRAM_CHANNEL* second = raw_requester(77);
+    CONNECTION* other = conn_accept(listener);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, accepted);
+    EXPECT_STREQ(conn_peer_address(other), channel_local_address(second));
+    EXPECT_EQ(drain(second).size(), 1u);
+}
+
+TEST_F(HandshakeTest, MalformedRequestsMakeNoConnectionAndNoReply)
+{
+    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
+    ASSERT_EQ(conn_listen(listener), 0);
+    DATAGRAM_CHANNEL* channel = channel_open(NETLIB_LOCAL_ID, nullptr);
+    ASSERT_EQ(channel_set_target(channel, "5000"), 0);
+    BYTES short_request = connect_request(5);
+    short_request.pop_back();
+    BYTES bad_zero = connect_request(5);
+    bad_zero[7] = 'x';
+    for (const BYTES& bytes : {short_request, bad_zero, BYTES{'c'}, BYTES(12, 0)})
+        send_bytes(channel, bytes);
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(channel).size(), 0u);
+}
+
+TEST_F(HandshakeTest, RepeatAfterTheAcceptedConnectionClosedIsDropped)
+{
+    connect_raw_to_listener();
+    ASSERT_EQ(conn_close(accepted), 0);
+    ASSERT_EQ(channel_set_target(raw, "5000"), 0);
+    send_bytes(raw, connect_request(77));
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 0u);
+
+    // A new request from the same sender is a new client.
+    send_bytes(raw, connect_request(78));
+    EXPECT_NE(conn_accept(listener), nullptr);
+}
+
+TEST_F(HandshakeTest, ListenerMayCloseBeforeItsConnections)
+{
+    connect_raw_to_listener();
+    ASSERT_EQ(conn_close(listener), 0);
+    ASSERT_EQ(conn_send(accepted, "still here", 10), 0);
+    EXPECT_EQ(drain(raw).size(), 1u);
+    EXPECT_EQ(conn_close(accepted), 0);
+}
+
+TEST_F(HandshakeTest, KnownRepeatsDoNotHoldBackANewClient)
+{
+    connect_raw_to_listener();
+    ASSERT_EQ(channel_set_target(raw, "5000"), 0);
+    for (int i = 0; i < 5; i++)
+        send_bytes(raw, connect_request(77));
+    DATAGRAM_CHANNEL* second = raw_requester(90);
+    EXPECT_NE(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 5u);
+    EXPECT_EQ(drain(second).size(), 1u);
+}
+
+TEST_F(HandshakeTest, FailedAcceptLeavesNoEntryBehind)
+{
+    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
+    ASSERT_EQ(conn_listen(listener), 0);
+    settings.inqueue = -1;   // the new connection's queues cannot be made
+    raw = raw_requester(5);
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 0u);
+    settings.inqueue = 16;
+    send_bytes(raw, connect_request(5));   // the same request, answered now
+    EXPECT_NE(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 1u);
+}
