@@ -6,7 +6,7 @@
 namespace {
 
 const Rgb kGrass{88, 146, 58};
-const Rgb kVerge{150, 158, 84};
+const Rgb kVerge{112, 128, 62};
 const Rgb kRoad{178, 154, 110};
 const Rgb kCobble{150, 140, 124};
 const Rgb kWallFace{112, 104, 96};
@@ -84,9 +84,6 @@ Rgb block_pixel(const CellScene& s, int x, int y) {
   double ci = i - 3.5, cj = j - 3.5, r = std::hypot(ci, cj);
   Rgb lane = scale(kCobble, 1 + 0.08 * grain(s, x, y, 5));
   switch (s.blocks[q]) {
-    case Block::Garden:
-      if (r < 3.2) return scale(Rgb{62, 120, 48}, (r < 1.6 ? 1.15 : 0.9) + 0.08 * grain(s, x, y, 6));
-      return scale(Rgb{96, 140, 64}, 1 + 0.06 * grain(s, x, y, 7));
     case Block::Tower:
       if (r < 1.6) return {70, 62, 58};
       if (r < 3.6) return scale(kWallTop, r < 2.6 ? 0.86 : 1.0);
@@ -97,11 +94,11 @@ Rgb block_pixel(const CellScene& s, int x, int y) {
       return lane;
     case Block::House: break;
   }
-  if (e == 0) return lane;
+  // One building per quadrant under a hipped roof: dark eaves, light ridges.
   Rgb roof = kRoofs[hash(s.seed, uint32_t(q), 9) % 5];
-  static const double kShade[4] = {1, 0.72, 0.9, 1.06};
-  double f = kShade[e] * (1 + 0.04 * grain(s, x, y, 8));
-  if (std::fabs(std::fabs(ci) - std::fabs(cj)) < 0.1) f *= 1.16;
+  static const double kShade[4] = {0.6, 0.86, 1.0, 1.1};
+  double f = kShade[e] * (1 + 0.05 * grain(s, x, y, 8));
+  if (e > 0 && std::fabs(std::fabs(ci) - std::fabs(cj)) < 0.1) f *= 1.14;
   return scale(roof, f);
 }
 
@@ -115,17 +112,17 @@ bool merlon(const CellScene& s, int x, int y) {
 
 Rgb city_pixel(const CellScene& s, int x, int y, int wall, bool road) {
   if (road) return wall <= 2 ? kGate : scale(kCobble, 1.08 + 0.06 * grain(s, x, y, 10));
-  if (wall == 1) return merlon(s, x, y) ? scale(kWallTop, 0.92) : kWallFace;
-  if (wall == 2) return scale(kWallTop, 1 + 0.05 * grain(s, x, y, 11));
+  if (wall == 1) return merlon(s, x, y) ? kWallTop : kWallFace;
+  if (wall == 2) return scale(kWallTop, 0.94 + 0.05 * grain(s, x, y, 11));
   Rgb c = block_pixel(s, x, y);
-  return wall == 3 ? scale(c, 0.7) : c;
+  return wall == 3 ? scale(c, 0.72) : c;
 }
 
 Rgb field_pixel(const CellScene& s, int x, int y, int to_city, double d) {
   Rgb c = d < kRoadHalf ? road_surface(s, x, y, d) : d < kVergeHalf ? scale(kVerge, 1 + 0.07 * grain(s, x, y, 12))
                                                                      : grass(s, x, y);
-  if (to_city == 1) c = scale(c, 0.68);
-  if (to_city == 2) c = scale(c, 0.86);
+  if (to_city == 1) c = scale(c, 0.6);
+  if (to_city == 2) c = scale(c, 0.82);
   return c;
 }
 
@@ -148,7 +145,7 @@ CellScene scene_for_pattern(uint8_t pattern, int variant) {
     if (count >= 3) s.road.push_back({RoadPiece::Plaza, 0});
   }
   s.flowers = pattern == 0 ? variant == 1 : hash(pattern, 5) % 3 == 0;
-  if (pattern == 0xf0 && variant > 0) s.blocks[hash(pattern, uint32_t(variant)) % 4] = variant == 1 ? Block::Well : Block::Garden;
+  if (pattern == 0xf0 && variant > 0) s.blocks[hash(pattern, uint32_t(variant)) % 4] = variant == 1 ? Block::Well : Block::Tower;
   if (pattern == 0 && variant == 2) s.seed ^= 0x5a5a;
   return s;
 }

@@ -14,7 +14,7 @@ struct RoadPiece {
   int where;  // Arm: side bit 0-3 (S, W, N, E); Arc: corner (0 SW, 1 NW, 2 NE, 3 SE)
 };
 
-enum class Block { House, Garden, Tower, Well };
+enum class Block { House, Tower, Well };
 
 struct CellScene {
   uint8_t corners = 0;  // layer-0 corner bits 0x10 SE, 0x20 SW, 0x40 NW, 0x80 NE

@@ -2,32 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
-#include "board_layout.h"
-#include "cell_art.h"
-#include "fonts.h"
+#include "menu_picture.h"
 #include "paint.h"
 #include "palette.h"
-#include "pawn_art.h"
 #include "sound.h"
-#include "tile_overlays.h"
-#include "tile_render.h"
 
 namespace {
 
 const Rgb kInk{22, 16, 10};
 const Rgb kGold{232, 186, 74};
-
-Rgb wood(int x, int y, uint32_t seed) {
-  double grain = value_noise(x * 0.04, y * 0.5, seed) * 0.7 + value_noise(x * 0.3, y * 2.0, seed + 1) * 0.3;
-  return scale({118, 74, 40}, 0.72 + 0.45 * grain);
-}
-
-Rgb parchment(int x, int y) {
-  double n = value_noise(x / 40.0, y / 40.0, 3) * 0.6 + value_noise(x / 7.0, y / 7.0, 4) * 0.4;
-  return scale({238, 222, 182}, 0.9 + 0.12 * n + 0.02 * jitter(uint32_t(x), uint32_t(y), 5));
-}
 
 // Distance inside a rounded rectangle from its border (negative outside).
 double inset(int x, int y, int w, int h, int r) {
@@ -45,7 +29,7 @@ Bitmap panel(int w, int h, int frame, int radius) {
     for (int x = 0; x < w; x++) {
       double e = inset(x, y, w, h, radius);
       if (e < 0) continue;
-      bool upper_left = x + y < (w + h) / 2 ? x < w / 2 || y < h / 2 : false;
+      bool upper_left = std::min(x, y) < std::min(w - 1 - x, h - 1 - y);
       Rgb c;
       if (e < 1) c = kInk;
       else if (e < 2) c = upper_left ? Rgb{196, 150, 92} : Rgb{70, 42, 22};
@@ -87,16 +71,6 @@ Bitmap check_box(bool ticked) {
   return b;
 }
 
-void ball(BITMAP* b, double cx, double cy, double r, Rgb base) {
-  for (int y = 0; y < b->h; y++)
-    for (int x = 0; x < b->w; x++) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d > r) continue;
-      double lit = std::hypot(x + 0.5 - (cx - r * 0.35), y + 0.5 - (cy - r * 0.35)) / (2 * r);
-      put(b, x, y, scale(base, 1.3 - 0.7 * lit));
-    }
-}
-
 Bitmap radio(bool on) {
   Bitmap b = new_bitmap(14, 14);
   ball(b.get(), 7, 7, 6, on ? kGold : Rgb{120, 96, 70});
@@ -114,12 +88,13 @@ Bitmap rotate_arrow(bool left) {
       double dx = x + 0.5 - 12, dy = y + 0.5 - 12;
       double a = std::atan2(dy, dx) / kDeg;
       if (a < -90) a += 360;
-      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -60 && a < 232) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
+      if (std::fabs(std::hypot(dx, dy) - R) < 1.8 && a > -40 && a < 215) put(b.get(), x, y, mix(kGold, {255, 240, 170}, dy < 0 ? 0.4 : 0));
     }
-  double t = 240 * kDeg;
+  double t = 212 * kDeg;
   double px = 12 + R * std::cos(t), py = 12 + R * std::sin(t), tx = -std::sin(t), ty = std::cos(t);
-  triangle(b.get(), int(px + tx * 5), int(py + ty * 5), int(px + std::cos(t) * 4.5), int(py + std::sin(t) * 4.5),
-           int(px - std::cos(t) * 4.5), int(py - std::sin(t) * 4.5), pack(kGold));
+  triangle(b.get(), int(std::lround(px + tx * 7)), int(std::lround(py + ty * 7)), int(std::lround(px + std::cos(t) * 5)),
+           int(std::lround(py + std::sin(t) * 5)), int(std::lround(px - std::cos(t) * 5)), int(std::lround(py - std::sin(t) * 5)),
+           pack(kGold));
   outline(b.get(), kInk);
   if (!left) return b;
   Bitmap m = new_bitmap(24, 24);
@@ -191,98 +166,6 @@ Bitmap centred_cursor(int kind) {
   return b;
 }
 
-struct GeneratedTheme {
-  std::map<uint32_t, std::vector<Bitmap>> cells;
-  std::map<uint32_t, Bitmap> overlays;
-  std::vector<Bitmap> goods = goods_icons();
-  GeneratedTheme() {
-    for (uint32_t p = 0; p < 256; p++)
-      for (int v = 0; v < cell_variant_count(uint8_t(p)); v++) cells[p].push_back(render_cell(scene_for_pattern(uint8_t(p), v)));
-    for (Overlay& o : bonus_overlays()) overlays[o.flags] = std::move(o.image);
-  }
-  ThemeView view() {
-    ThemeView v;
-    v.cell = [this](uint32_t p, int) -> BITMAP* {
-      auto it = cells.find(p);
-      return it == cells.end() ? nullptr : it->second[hash(p, 3) % it->second.size()].get();
-    };
-    v.overlay = [this](uint32_t f) -> BITMAP* {
-      auto it = overlays.find(f);
-      return it == overlays.end() ? nullptr : it->second.get();
-    };
-    v.goods = [this](int i) { return goods[size_t(i)].get(); };
-    return v;
-  }
-};
-
-void draw_board(BITMAP* dst) {
-  GeneratedTheme theme;
-  ThemeView view = theme.view();
-  const int cols = 9, rows = 7, ox = (800 - cols * 96) / 2, oy = (600 - rows * 96) / 2;
-  int n = 0;
-  for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 11)) {
-    Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, view);
-    Bitmap turned = new_bitmap(48, 48);
-    rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
-    if (n++ % 4 == 1) {
-      Bitmap man = pawn_sprite(n % 4, player_colours()[size_t(n % 8)].rgb);
-      draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
-    }
-    int x = ox + p.x * 96, y = oy + p.y * 96;
-    rectfill(dst, x + 4, y + 4, x + 99, y + 99, pack({30, 18, 10}));
-    stretch_sprite(dst, turned.get(), x, y, 96, 96);
-  }
-}
-
-void draw_title(BITMAP* dst, const std::string& font_dir) {
-  std::vector<FontRange> f = render_font(font_dir, {"DejaVuSerif-Bold.ttf", 58, 72, true});
-  const std::string title = "Tesseravale";
-  Palette pal = shared_palette();
-  int x = (800 - text_width(f, title)) / 2, y = 34;
-  for (int pass = 0; pass < 2; pass++) {
-    int pen = x;
-    for (unsigned char ch : title) {
-      const Glyph& g = f[0].glyphs[size_t(ch - f[0].first)];
-      for (int gy = 0; gy < g.h; gy++)
-        for (int gx = 0; gx < g.w; gx++) {
-          int i = g.pixels[size_t(gy * g.w + gx)];
-          if (!i) continue;
-          Rgb c{pal[size_t(i)].r * 4, pal[size_t(i)].g * 4, pal[size_t(i)].b * 4};
-          if (pass == 0) put(dst, pen + gx + 4, y + gy + 4, scale(get(dst, pen + gx + 4, y + gy + 4), 0.35));
-          else put(dst, pen + gx, y + gy, i == kOutlineIndex ? kInk : c);
-        }
-      pen += g.w;
-    }
-  }
-}
-
-// Shades the picture toward black inside a soft rounded box.
-void darken(BITMAP* b, int x0, int y0, int w, int h, int r, double strength) {
-  for (int y = std::max(0, y0 - 12); y < std::min(b->h, y0 + h + 12); y++)
-    for (int x = std::max(0, x0 - 12); x < std::min(b->w, x0 + w + 12); x++) {
-      double e = inset(x - x0, y - y0, w, h, r);
-      double t = std::clamp((e + 12) / 24, 0.0, 1.0) * strength;
-      if (t > 0) put(b, x, y, scale(get(b, x, y), 1 - t));
-    }
-}
-
-Bitmap menu_background(const std::string& font_dir) {
-  Bitmap b = new_bitmap(800, 600);
-  for (int y = 0; y < 600; y++)
-    for (int x = 0; x < 800; x++) put(b.get(), x, y, scale(wood(x, y / 3, 31), 0.8));
-  draw_board(b.get());
-  for (int y = 0; y < 600; y++)
-    for (int x = 0; x < 800; x++) {
-      double v = std::hypot((x - 400) / 520.0, (y - 300) / 420.0);
-      put(b.get(), x, y, scale(get(b.get(), x, y), std::clamp(0.9 - 0.5 * v * v, 0.35, 1.0)));
-    }
-  darken(b.get(), 160, 24, 480, 96, 20, 0.65);
-  darken(b.get(), 305, 238, 190, 150, 18, 0.7);
-  darken(b.get(), -20, 584, 840, 40, 0, 0.6);
-  draw_title(b.get(), font_dir);
-  return b;
-}
-
 DatObject bmp(const Bitmap& b, const std::string& name) { return dat_bitmap(b.get(), name); }
 
 DatObject cursor(const Bitmap& b, const std::string& name, int hot) {
@@ -318,7 +201,7 @@ std::vector<DatObject> interface_datafile(const std::string& font_dir) {
   d.push_back(bmp(radio(false), "RADIO_OFF"));
   d.push_back(bmp(panel(720, 430, 10, 16), "LARGE_PANEL"));
   d.push_back(bmp(name_field(), "NAME_FIELD"));
-  d.push_back(bmp(menu_background(font_dir), "BACKGROUND"));
+  d.push_back(bmp(menu_picture(font_dir), "BACKGROUND"));
   d.push_back(dat_palette(shared_palette(), "PALETTE"));
   return d;
 }

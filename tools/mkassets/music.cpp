@@ -30,7 +30,11 @@ int pitch(const Tune& t, int degree) {
   return t.root + 12 * octave + t.mode[degree - 7 * octave];
 }
 
-bool chord_tone(int degree, int chord) { return ((degree - chord) % 7 + 7) % 7 % 2 == 0 && ((degree - chord) % 7 + 7) % 7 != 6; }
+// Root, third or fifth of the triad on the chord's degree.
+bool chord_tone(int degree, int chord) {
+  int step = ((degree - chord) % 7 + 7) % 7;
+  return step == 0 || step == 2 || step == 4;
+}
 
 // A phrase of melody over the chord bars: chord tones on strong eighths,
 // steps between them, a long tonic at the end.

@@ -72,7 +72,15 @@ void outline(BITMAP* bmp, Rgb c) {
   for (auto [x, y] : edge) put(bmp, x, y, c);
 }
 
-void stamp(BITMAP* dst, BITMAP* src, int x, int y) { draw_sprite(dst, src, x, y); }
+void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base) {
+  for (int y = int(cy - r - 1); y <= int(cy + r + 1); y++)
+    for (int x = int(cx - r - 1); x <= int(cx + r + 1); x++) {
+      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (d > r) continue;
+      double lit = std::hypot(x + 0.5 - (cx - r * 0.4), y + 0.5 - (cy - r * 0.4)) / (2 * r);
+      put(bmp, x, y, scale(base, 1.25 - 0.6 * lit));
+    }
+}
 
 Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours) {
   int w = 0;
@@ -84,4 +92,14 @@ Bitmap from_art(const std::vector<std::string>& rows, const ArtColours& colours)
       if (it != colours.end()) put(b.get(), x, y, it->second);
     }
   return b;
+}
+
+Rgb wood(int x, int y, uint32_t seed) {
+  double grain = value_noise(x * 0.04, y * 0.5, seed) * 0.7 + value_noise(x * 0.3, y * 2.0, seed + 1) * 0.3;
+  return scale({118, 74, 40}, 0.72 + 0.45 * grain);
+}
+
+Rgb parchment(int x, int y) {
+  double n = value_noise(x / 40.0, y / 40.0, 3) * 0.6 + value_noise(x / 7.0, y / 7.0, 4) * 0.4;
+  return scale({238, 222, 182}, 0.9 + 0.12 * n + 0.02 * jitter(uint32_t(x), uint32_t(y), 5));
 }

@@ -37,10 +37,14 @@ double jitter(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
 // Smooth noise in [0, 1]: a hashed lattice, bilinearly interpolated.
 double value_noise(double x, double y, uint32_t seed);
 
+// A ball lit from the upper left (tree tops, grapes, knobs).
+void ball(BITMAP* bmp, double cx, double cy, double r, Rgb base);
+
 // Every mask pixel next to an opaque one (4-neighbourhood) takes the colour.
 void outline(BITMAP* bmp, Rgb c);
-// Blits src with its mask onto dst at (x, y).
-void stamp(BITMAP* dst, BITMAP* src, int x, int y);
+// Materials of the interface: wood grain and parchment.
+Rgb wood(int x, int y, uint32_t seed);
+Rgb parchment(int x, int y);
 
 // Character art: each character maps to a colour; ' ' and '.' stay mask.
 using ArtColours = std::map<char, Rgb>;

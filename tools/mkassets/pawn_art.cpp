@@ -28,9 +28,9 @@ const Art kBuilder = {
 };
 
 const Art kPig = {
-    "...oo......oo...", "..ohbo....ohbo..", "..obbbooooobbo..", ".obebbhhhhhbbboo", "onnbbbbbbbbbbsoo",
-    "onnbbbbbbbbbbso.", ".obbbbbbbbbbbso.", "..obbbbbbbbbsso.", "..osbbsssbbssso.", "..obso...obso...",
-    "..obso...obso...", "..oooo...oooo...",
+    "....oo.oo.......", "...ohbohbo......", "..oobbbbbooooo.o", ".obebbbbhhhhhbo.",
+    "onnbbbbbbbbbbbso", "onnobbbbbbbbbbso", "onnbbbbbbbbbbbso", ".oobbbbbbbbbbsso",
+    "...osbbbbbbbssso", "...obsoooooobso.", "...obo....obso..", "...ooo....oooo..",
 };
 
 const Art& art(int kind) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ ThemeView view_of(DATAFILE* theme) {
   DATAFILE* bonus = folder(theme, "Tiles/Bonus");
   DATAFILE* goods = folder(theme, "Goods");
   ThemeView v;
-  v.cell = [common](uint32_t p, int) -> BITMAP* {
+  auto draws = std::make_shared<unsigned>(0);
+  v.cell = [common, draws](uint32_t p, int) -> BITMAP* {
     for (int i = 0; common[i].type != DAT_END; i++) {
       unsigned q;
       if (std::sscanf(get_datafile_property(&common[i], DAT_ID('N', 'A', 'M', 'E')), "%x_DAT", &q) == 1 && q == p) {
         DATAFILE* vars = static_cast<DATAFILE*>(common[i].dat);
-        return static_cast<BITMAP*>(vars[hash(p, unsigned(i)) % unsigned(count(vars))].dat);
+        return static_cast<BITMAP*>(vars[hash((*draws)++) % unsigned(count(vars))].dat);
       }
     }
     return nullptr;

@@ -15,17 +15,6 @@ const Rgb kSlate{104, 112, 134};
 
 using Art = std::vector<std::string>;
 
-// A ball lit from the upper left, for tree tops, grapes and the like.
-void ball(BITMAP* b, double cx, double cy, double r, Rgb base) {
-  for (int y = int(cy - r - 1); y <= int(cy + r + 1); y++)
-    for (int x = int(cx - r - 1); x <= int(cx + r + 1); x++) {
-      double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      if (d > r) continue;
-      double lit = std::hypot(x + 0.5 - (cx - r * 0.4), y + 0.5 - (cy - r * 0.4)) / (2 * r);
-      put(b, x, y, scale(base, 1.25 - 0.6 * lit));
-    }
-}
-
 // A hipped roof over a rectangle: dark eaves, lighter ridges toward the top.
 void roof(BITMAP* b, int x0, int y0, int w, int h, Rgb base) {
   for (int y = 0; y < h; y++)
@@ -85,8 +74,8 @@ Bitmap cloister_with_cathedral() {
   return b;
 }
 
-// Stone bridge carrying a city across the tile: walls on both long sides,
-// roofs along the middle.
+// A walled stone bridge carrying a city across the tile: crenellated
+// parapets on both long sides, a paved walk between, a shadow below.
 Bitmap city_bridge(int w, int h) {
   Bitmap b = new_bitmap(w, h);
   bool across = w >= h;
@@ -94,9 +83,10 @@ Bitmap city_bridge(int w, int h) {
   for (int a = 0; a < len; a++)
     for (int t = 0; t < thick; t++) {
       int e = std::min(t, thick - 1 - t);
-      Rgb c = e == 0 ? Rgb{112, 104, 96} : e == 1 ? scale(kStone, a % 4 == 1 || a % 4 == 2 ? 1.05 : 0.9)
-                                                  : scale(kRoof, 0.8 + 0.1 * e + 0.05 * jitter(uint32_t(a), uint32_t(t)));
-      if (e >= 2 && a % 6 == 0) c = {150, 140, 124};
+      Rgb c = e == 0   ? Rgb{40, 34, 30}
+              : e == 1 ? (a % 4 < 2 ? kStone : Rgb{120, 112, 100})
+              : e == 2 ? scale(kStone, 0.8)
+                       : scale({186, 170, 140}, (a % 5 == 0 || t == thick / 2 ? 0.84 : 1.0) + 0.05 * jitter(uint32_t(a), uint32_t(t)));
       put(b.get(), across ? a : t, across ? t : a, c);
     }
   return b;
@@ -133,7 +123,7 @@ Bitmap icon(const Art& a) { return from_art(a, kIconColours); }
 Bitmap centred16(const Art& a) {
   Bitmap b = new_bitmap(16, 16);
   Bitmap i = icon(a);
-  stamp(b.get(), i.get(), (16 - i->w) / 2, (16 - i->h) / 2);
+  draw_sprite(b.get(), i.get(), (16 - i->w) / 2, (16 - i->h) / 2);
   return b;
 }
 

@@ -8,7 +8,7 @@
 // A second run of the generator writes the same bytes: peers must hold
 // identical themes.
 TEST(Generator, WritesIdenticalFilesOnEveryRun) {
-  std::string dir = std::string(::testing::TempDir()) + "/mkassets_again";
+  std::string dir = MKASSETS_SCRATCH_DIR;
   std::string cmd = "rm -rf '" + dir + "' && '" MKASSETS_BIN "' '" + dir + "' '" MKASSETS_FONT_DIR "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* f : {"deftheme.dat", "intrface.dat", "fonts.dat", "tessera.gme", "standard.tts", "traders.tts",

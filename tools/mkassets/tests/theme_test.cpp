@@ -6,6 +6,7 @@
 
 #include "game_files.h"
 #include "tile_cells.h"
+#include "tile_render.h"
 
 namespace {
 
@@ -70,11 +71,6 @@ bool found(const std::vector<Entry>& table, uint32_t p, int mask) {
   for (const Entry& e : table)
     if (e.pattern == p && (e.mask & mask)) return e.variants > 0;
   return false;
-}
-
-uint32_t transformed(uint32_t p, int t) {
-  if (t & 3) p = rotate_pattern(p, t);
-  return t & 12 ? mirror_pattern(p, t) : p;
 }
 
 }  // namespace
@@ -215,8 +211,8 @@ TEST_F(Theme, EveryCellOfEveryShippedTileFindsAGraphic) {
         for (int i = 0; i < 9; i++) {
           uint32_t p = g[size_t(i / 3)][size_t(i % 3)];
           int mask = i % 2 ? 2 : 1;
-          bool hit = i != 4 && found(table, transformed(p, own[i]), mask);
-          for (int t = 0; t < 4 && !hit; t++) hit = found(table, transformed(p, t), mask);
+          bool hit = i != 4 && found(table, transform_pattern(p, own[i]), mask);
+          for (int t = 0; t < 4 && !hit; t++) hit = found(table, transform_pattern(p, t), mask);
           EXPECT_TRUE(hit) << file << " pattern " << std::hex << p << " cell " << i;
         }
       }

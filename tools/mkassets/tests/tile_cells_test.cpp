@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game_files.h"
+#include "tile_render.h"
 
 TEST(PatternTransforms, MatchTheRuleExamples) {
   const struct {
@@ -38,7 +39,7 @@ TEST(CellPatterns, StandardSetUsesTheKnownPatterns) {
     for (int i = 0; i < 9; i++) {
       uint32_t p = g[size_t(i / 3)][size_t(i % 3)];
       raw.insert(p);
-      uint32_t norm = own[i] & 3 ? rotate_pattern(p, own[i]) : own[i] ? mirror_pattern(p, own[i]) : p;
+      uint32_t norm = transform_pattern(p, own[i]);
       (i == 4 ? centres : i % 2 ? edges : corners).insert(norm);
     }
   }

@@ -71,10 +71,14 @@ TEST(SecondTileSet, ShowsGoodsMalusJoinsAndOverlays) {
   for (uint32_t bit : {0x20u, 0x8000u, 0x10000u, 0x20000u, 0x40000u, 0x80000u}) EXPECT_TRUE(f & bit) << std::hex << bit;
 }
 
-TEST(ShippedTileSets, EveryLineHasAPositiveCount) {
+TEST(ShippedTileSets, EveryLineHasAPositiveCountAndKnownFlags) {
+  const uint32_t known = 0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x300 | 0x1000 | 0x2000 | 0x4000 | 0x8000 | 0x30000 | 0x40000 | 0x80000;
   for (const char* file : {"standard.tts", "traders.tts"}) {
     ReadSet s = read_tileset(file);
     for (const auto* lines : {&s.tiles, &s.start})
-      for (const TileLine& l : *lines) EXPECT_GT(l.count, 0) << file;
+      for (const TileLine& l : *lines) {
+        EXPECT_GT(l.count, 0) << file;
+        EXPECT_EQ(l.flags & ~known, 0u) << file << " " << std::hex << l.flags;
+      }
   }
 }
