@@ -6,13 +6,14 @@
 #define RULES_TILE_DISPLAY_H
 
 struct TILE_DISPLAY {
-    // Picks each cell's graphic of deck[tile]; may draw random numbers.
+    // Picks each cell's graphic of deck[tile]. Runs while the deck is built,
+    // before the shuffle: every peer must draw the same random numbers here.
     void (*choose_cell_graphics)(int tile);
     // Paints deck[tile].bitmap from its cell graphics and flags.
     void (*render_tile)(int tile);
     // A new 48 x 48 image, already cleared; may be none.
     void *(*create_tile_image)();
-    void (*destroy_tile_image)(void *image);
+    void (*destroy_tile_image)(void *image);  // also given none
     // Clears target and draws source into it turned a quarter clockwise.
     void (*rotate_tile_image)(void *source, void *target);
     // Releases the cell-graphics table at the end of a game.
