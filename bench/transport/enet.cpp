@@ -36,6 +36,13 @@ bool enet_open(int server_port, int connect_port)
     return peers[CLIENT_END] != nullptr;
 }
 
+// ENet gives up on a peer that stays silent too long; ours never does. So
+// that both keep trying under heavy loss, its time-out is the phase limit.
+void keep_trying(ENetPeer* peer)
+{
+    enet_peer_timeout(peer, 1u << 30, 120000, 120000);
+}
+
 void service(int end)
 {
     ENetEvent event;
@@ -45,6 +52,7 @@ void service(int end)
                 peers[SERVER_END] = event.peer;
             else
                 client_connected = true;
+            keep_trying(event.peer);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             const char* data = reinterpret_cast<const char*>(event.packet->data);
             inboxes[end].emplace_back(data, event.packet->dataLength);

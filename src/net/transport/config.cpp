@@ -131,3 +131,14 @@ int config_disable_value(const char* value)
 {
     return config_number(value) != 0 || value[0] == 'y';
 }
+
+void config_read_disable(std::FILE* file, const char* section, int* flag)
+{
+    const char* key;
+    const char* value;
+    if (config_find_section(file, section) != 0)
+        return;
+    while (config_next_pair(file, &key, &value) == 0)
+        if (std::strcmp(key, "disable") == 0)
+            *flag = config_disable_value(value);
+}

@@ -19,3 +19,5 @@ int config_next_pair(std::FILE* file, const char** key, const char** value);
 // "disable" flag (a nonzero number or a leading lowercase 'y').
 int config_number(const char* value);
 int config_disable_value(const char* value);
+// Applies every "disable" key of a section to flag, in order.
+void config_read_disable(std::FILE* file, const char* section, int* flag);

@@ -125,8 +125,8 @@ void store_packet(const SOCKADDR_IPX& from, int size)
         return;
     IPX_PACKET& packet = box->slots[(box->first + box->count) % IPX_MAILBOX_SLOTS];
     packet.length = size - IPX_HEADER_SIZE;
-    std::memcpy(packet.from.node, from.sa_nodenum, 6);
-    std::memcpy(packet.from.network, from.sa_netnum, 4);
+    std::memcpy(packet.node, from.sa_nodenum, 6);
+    std::memcpy(packet.network, from.sa_netnum, 4);
     packet.source_port = get_port(ipx_buffer + 4);
     std::memcpy(packet.data, ipx_buffer + IPX_HEADER_SIZE, static_cast<size_t>(packet.length));
     box->count++;
@@ -175,14 +175,20 @@ int ipx_start()
 
 int ipx_stop()
 {
-    closesocket(ipx_driver_socket);
+    if (ipx_driver_socket != INVALID_SOCKET) {
+        closesocket(ipx_driver_socket);
+        WSACleanup();
+    }
     ipx_driver_socket = INVALID_SOCKET;
-    WSACleanup();
     return 0;
 }
 
+// Refused (3) while the driver is not started: its channels share the
+// driver's socket, and a host there would listen where nobody can reach it.
 int ipx_channel_create(DATAGRAM_CHANNEL* channel, const char* local)
 {
+    if (ipx_driver_socket == INVALID_SOCKET)
+        return 3;
     int port, sharing = ipx_forceport;
     if (!local) {
         port = ipx_next_free_port();
@@ -208,7 +214,7 @@ int ipx_channel_create(DATAGRAM_CHANNEL* channel, const char* local)
     state->dest.sa_family = WS_AF_IPX;
     put_socket_number(state->dest.sa_socket);
     state->dest_len = sizeof state->dest;
-    ipx_format_address(channel->local, ipx_local_address, port);
+    ipx_format_address(channel->local, ipx_local_address.network, ipx_local_address.node, port);
     channel->state = state;
     return 0;
 }
@@ -256,7 +262,7 @@ int ipx_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char
     int copied = std::max(0, std::min(packet.length, capacity));
     std::memcpy(buffer, packet.data, static_cast<size_t>(copied));
     if (sender)
-        ipx_format_address(sender, packet.from, packet.source_port);
+        ipx_format_address(sender, packet.network, packet.node, packet.source_port);
     box->first = (box->first + 1) % IPX_MAILBOX_SLOTS;
     box->count--;
     return copied;
@@ -267,16 +273,6 @@ int ipx_channel_pending(DATAGRAM_CHANNEL* channel)
     ipx_pump();
     IPX_MAILBOX* box = ipx_find_port(state_of(channel)->port);
     return box && box->count > 0;
-}
-
-void read_disable_key(std::FILE* file, const char* section)
-{
-    const char *key, *value;
-    if (config_find_section(file, section) != 0)
-        return;
-    while (config_next_pair(file, &key, &value) == 0)
-        if (std::strcmp(key, "disable") == 0)
-            ipx_disabled = config_disable_value(value);
 }
 
 }  // namespace
@@ -310,10 +306,11 @@ int ipx_parse_address(const char* text, IPX_ADDRESS* address, int* port)
     return 0;
 }
 
-void ipx_format_address(char* text, const IPX_ADDRESS& address, int port)
+void ipx_format_address(char* text, const unsigned char network[4], const unsigned char node[6],
+                        int port)
 {
-    const unsigned char* n = address.network;
-    const unsigned char* d = address.node;
+    const unsigned char* n = network;
+    const unsigned char* d = node;
     std::snprintf(text, NETLIB_TEXT_SIZE, "%02X%02X%02X%02X/%02X%02X%02X%02X%02X%02X:%d", n[0],
                   n[1], n[2], n[3], d[0], d[1], d[2], d[3], d[4], d[5], port);
 }
@@ -393,7 +390,7 @@ void ipx_read_config(TRANSPORT_DRIVER* driver, std::FILE* file)
                 ipx_disabled = config_disable_value(value);
         }
     }
-    read_disable_key(file, "ipx_win");
+    config_read_disable(file, "ipx_win", &ipx_disabled);
     if (driver->read_conn_config)
         driver->read_conn_config(driver, file, "ipx");
 }

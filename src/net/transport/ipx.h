@@ -36,7 +36,8 @@ extern IPX_ADDRESS ipx_local_address;   // the bound address once started
 
 struct IPX_PACKET {
     int length;
-    IPX_ADDRESS from;
+    unsigned char node[6];      // the sender's
+    unsigned char network[4];
     int source_port;
     unsigned char data[IPX_DATA_MAX];
 };
@@ -49,6 +50,8 @@ struct IPX_MAILBOX {
     int count;
 };
 
+// Channels: a virtual port each. Creation answers 0; 1 no memory; 2 the
+// port is taken; 3 the driver is not started.
 struct IPX_CHANNEL {
     int port;
     unsigned char header[IPX_HEADER_SIZE];
@@ -59,7 +62,8 @@ struct IPX_CHANNEL {
 // 0, or -1 when the text does not parse (then nothing is written). port may
 // be none when the caller wants no port.
 int ipx_parse_address(const char* text, IPX_ADDRESS* address, int* port);
-void ipx_format_address(char* text, const IPX_ADDRESS& address, int port);
+void ipx_format_address(char* text, const unsigned char network[4], const unsigned char node[6],
+                        int port);
 int hex_byte_parse(const char* two_digits);   // 0 to 255, or -1
 
 // Mailboxes of the virtual ports in use.

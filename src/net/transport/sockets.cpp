@@ -49,7 +49,7 @@ struct HOST_ANSWER {
     HOSTENT entry;
     char name[256];
     unsigned char address[4];
-    char *list[2];
+    char* list[2];
 };
 
 int starts;
@@ -79,7 +79,7 @@ int error_from_errno(int e)
         {EADDRNOTAVAIL, WSAEADDRNOTAVAIL}, {ENETUNREACH, WSAENETUNREACH},
         {EHOSTUNREACH, WSAEHOSTUNREACH}, {ENOBUFS, WSAENOBUFS}, {ENOMEM, WSAENOBUFS},
     };
-    for (const auto &entry : table)
+    for (const auto& entry : table)
         if (entry.posix == e)
             return entry.wsa;
     return WSAEINVAL;
@@ -97,7 +97,7 @@ long long now_ms()
 }
 
 // The socket's entry, or none with the error set.
-SOCKET_INFO *find_socket(SOCKET s)
+SOCKET_INFO* find_socket(SOCKET s)
 {
     if (!starts) {
         fail(WSANOTINITIALISED);
@@ -113,7 +113,7 @@ SOCKET_INFO *find_socket(SOCKET s)
 
 bool ipx_available()
 {
-    const char *setting = std::getenv("TESSERA_IPX");
+    const char* setting = std::getenv("TESSERA_IPX");
     return !setting || std::strcmp(setting, "off") != 0;
 }
 
@@ -127,7 +127,7 @@ sockaddr_in posix_address(const unsigned char address[4], unsigned port)
 }
 
 // Winsock address to POSIX: 0, or the error code.
-int inet_to_posix(const SOCKADDR *address, int length, sockaddr_in *out)
+int inet_to_posix(const SOCKADDR* address, int length, sockaddr_in* out)
 {
     SOCKADDR_IN in;
     if (!address || length < static_cast<int>(sizeof in))
@@ -147,7 +147,7 @@ bool is_loopback(const unsigned char address[4])
 // The stand-in's node to a loopback UDP address; a zero node port means the
 // socket number as it reads on the wire. When binding, the zero address
 // stands for the usual loopback address.
-int ipx_to_posix(const SOCKADDR *address, int length, bool binding, sockaddr_in *out)
+int ipx_to_posix(const SOCKADDR* address, int length, bool binding, sockaddr_in* out)
 {
     SOCKADDR_IPX ipx;
     if (!address || length < static_cast<int>(sizeof ipx))
@@ -157,10 +157,10 @@ int ipx_to_posix(const SOCKADDR *address, int length, bool binding, sockaddr_in 
         return WSAEAFNOSUPPORT;
     static const unsigned char broadcast[6] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
     static const unsigned char standard_loopback[4] = {127, 0, 0, 1};
-    const unsigned char *node = ipx.sa_nodenum;
+    const unsigned char* node = ipx.sa_nodenum;
     if (!binding && std::memcmp(node, broadcast, 6) == 0)
         return WSAEACCES;
-    const unsigned char *host = node;
+    const unsigned char* host = node;
     if (binding && node[0] == 0 && node[1] == 0 && node[2] == 0 && node[3] == 0)
         host = standard_loopback;
     if (!is_loopback(host))
@@ -172,8 +172,8 @@ int ipx_to_posix(const SOCKADDR *address, int length, bool binding, sockaddr_in 
     return 0;
 }
 
-int to_posix(const SOCKET_INFO &info, const SOCKADDR *address, int length, bool binding,
-             sockaddr_in *out)
+int to_posix(const SOCKET_INFO& info, const SOCKADDR* address, int length, bool binding,
+             sockaddr_in* out)
 {
     if (info.family == WS_AF_IPX)
         return ipx_to_posix(address, length, binding, out);
@@ -181,7 +181,7 @@ int to_posix(const SOCKET_INFO &info, const SOCKADDR *address, int length, bool 
 }
 
 // Writes a POSIX address back in the socket's own family.
-int from_posix(const SOCKET_INFO &info, const sockaddr_in &a, SOCKADDR *address, int *length)
+int from_posix(const SOCKET_INFO& info, const sockaddr_in& a, SOCKADDR* address, int* length)
 {
     unsigned char host[4];
     std::memcpy(host, &a.sin_addr, 4);
@@ -212,10 +212,10 @@ int from_posix(const SOCKET_INFO &info, const sockaddr_in &a, SOCKADDR *address,
     return 0;
 }
 
-void send_now(int fd, const sockaddr_in &to, const void *bytes, int length)
+void send_now(int fd, const sockaddr_in& to, const void* bytes, int length)
 {
     ::sendto(fd, bytes, static_cast<size_t>(length), 0,
-             reinterpret_cast<const sockaddr *>(&to), sizeof to);
+             reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 void flush_held()
@@ -229,12 +229,12 @@ void flush_held()
     held.erase(held.begin(), due);
 }
 
-void hold(long long due, int fd, const sockaddr_in &to, const void *bytes, int length)
+void hold(long long due, int fd, const sockaddr_in& to, const void* bytes, int length)
 {
     auto at = held.begin();
     while (at != held.end() && at->due <= due)
         ++at;
-    const auto *p = static_cast<const unsigned char *>(bytes);
+    const auto* p = static_cast<const unsigned char*>(bytes);
     held.insert(at, HELD_DATAGRAM{due, fd, to, std::vector<unsigned char>(p, p + length)});
 }
 
@@ -243,7 +243,7 @@ bool roll(int percent)
     return static_cast<int>(impair_random() % 100) < percent;
 }
 
-void impaired_send(int fd, const sockaddr_in &to, const void *bytes, int length)
+void impaired_send(int fd, const sockaddr_in& to, const void* bytes, int length)
 {
     if (roll(impairment.loss))
         return;
@@ -268,33 +268,33 @@ void forget_socket(SOCKET s)
     ::close(s);
 }
 
-int system_resolve(const char *name, unsigned char address[4])
+int system_resolve(const char* name, unsigned char address[4])
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
-    addrinfo *found = nullptr;
+    addrinfo* found = nullptr;
     if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found)
         return -1;
-    const auto *in = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     std::memcpy(address, &in->sin_addr, 4);
     freeaddrinfo(found);
     return 0;
 }
 
-int set_impairment_field(IMPAIRMENT *impairment, const char *key, long value)
+int set_impairment_field(IMPAIRMENT* impairment, const char* key, long value)
 {
     if (std::strcmp(key, "seed") == 0) {
         impairment->seed = static_cast<unsigned>(value);
         return 0;
     }
-    static const struct { const char *key; int IMPAIRMENT::*field; long limit; } fields[] = {
+    static const struct { const char* key; int IMPAIRMENT::*field; long limit; } fields[] = {
         {"loss", &IMPAIRMENT::loss, 100},
         {"dup", &IMPAIRMENT::duplicate, 100},
         {"reorder", &IMPAIRMENT::reorder, 100},
         {"delay", &IMPAIRMENT::delay, 10000},
     };
-    for (const auto &f : fields)
+    for (const auto& f : fields)
         if (std::strcmp(key, f.key) == 0 && value <= f.limit) {
             impairment->*f.field = static_cast<int>(value);
             return 0;
@@ -311,7 +311,7 @@ int WSAStartup(unsigned short version)
         return WSAVERNOTSUPPORTED;
     if (starts++ == 0) {
         IMPAIRMENT from_environment;
-        const char *text = std::getenv("TESSERA_NET_IMPAIR");
+        const char* text = std::getenv("TESSERA_NET_IMPAIR");
         if (text && parse_impairment(text, &from_environment) == 0)
             set_impairment(&from_environment);
     }
@@ -354,7 +354,7 @@ SOCKET socket(int family, int type, int protocol)
     return fd;
 }
 
-int ioctlsocket(SOCKET s, long command, unsigned long *argument)
+int ioctlsocket(SOCKET s, long command, unsigned long* argument)
 {
     if (!find_socket(s))
         return SOCKET_ERROR;
@@ -365,7 +365,7 @@ int ioctlsocket(SOCKET s, long command, unsigned long *argument)
     return fcntl(s, F_SETFL, flags) == 0 ? 0 : fail_errno();
 }
 
-int setsockopt(SOCKET s, int level, int name, const void *value, int length)
+int setsockopt(SOCKET s, int level, int name, const void* value, int length)
 {
     if (!find_socket(s))
         return SOCKET_ERROR;
@@ -380,15 +380,15 @@ int setsockopt(SOCKET s, int level, int name, const void *value, int length)
     return ::setsockopt(s, SOL_SOCKET, posix_name, &on, sizeof on) == 0 ? 0 : fail_errno();
 }
 
-int bind(SOCKET s, const SOCKADDR *address, int length)
+int bind(SOCKET s, const SOCKADDR* address, int length)
 {
-    SOCKET_INFO *info = find_socket(s);
+    SOCKET_INFO* info = find_socket(s);
     if (!info)
         return SOCKET_ERROR;
     sockaddr_in a;
     if (int error = to_posix(*info, address, length, true, &a))
         return fail(error);
-    if (::bind(s, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0)
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
         return fail_errno();
     if (info->family == WS_AF_IPX) {
         SOCKADDR_IPX ipx;
@@ -399,25 +399,25 @@ int bind(SOCKET s, const SOCKADDR *address, int length)
     return 0;
 }
 
-int getsockname(SOCKET s, SOCKADDR *address, int *length)
+int getsockname(SOCKET s, SOCKADDR* address, int* length)
 {
-    SOCKET_INFO *info = find_socket(s);
+    SOCKET_INFO* info = find_socket(s);
     if (!info)
         return SOCKET_ERROR;
     if (!address || !length)
         return fail(WSAEFAULT);
     sockaddr_in a;
     socklen_t size = sizeof a;
-    if (::getsockname(s, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) != 0)
         return fail_errno();
     if (int error = from_posix(*info, a, address, length))
         return fail(error);
     return 0;
 }
 
-int sendto(SOCKET s, const void *bytes, int length, const SOCKADDR *to, int to_length)
+int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_length)
 {
-    SOCKET_INFO *info = find_socket(s);
+    SOCKET_INFO* info = find_socket(s);
     if (!info)
         return SOCKET_ERROR;
     flush_held();
@@ -433,13 +433,13 @@ int sendto(SOCKET s, const void *bytes, int length, const SOCKADDR *to, int to_l
         return length;
     }
     ssize_t sent = ::sendto(s, bytes, static_cast<size_t>(length), 0,
-                            reinterpret_cast<const sockaddr *>(&a), sizeof a);
+                            reinterpret_cast<const sockaddr*>(&a), sizeof a);
     return sent < 0 ? fail_errno() : static_cast<int>(sent);
 }
 
-int recvfrom(SOCKET s, void *buffer, int capacity, SOCKADDR *from, int *from_length)
+int recvfrom(SOCKET s, void* buffer, int capacity, SOCKADDR* from, int* from_length)
 {
-    SOCKET_INFO *info = find_socket(s);
+    SOCKET_INFO* info = find_socket(s);
     if (!info)
         return SOCKET_ERROR;
     flush_held();
@@ -448,7 +448,7 @@ int recvfrom(SOCKET s, void *buffer, int capacity, SOCKADDR *from, int *from_len
     sockaddr_in a{};
     socklen_t size = sizeof a;
     ssize_t got = ::recvfrom(s, buffer, static_cast<size_t>(capacity), MSG_TRUNC,
-                             reinterpret_cast<sockaddr *>(&a), &size);
+                             reinterpret_cast<sockaddr*>(&a), &size);
     if (got < 0)
         return fail_errno();
     if (got > capacity)
@@ -479,16 +479,16 @@ int closesocket(SOCKET s)
     return 0;
 }
 
-const HOSTENT *gethostbyname(const char *name)
+const HOSTENT* gethostbyname(const char* name)
 {
-    HOST_ANSWER &a = host_answer;
+    HOST_ANSWER& a = host_answer;
     RESOLVER resolve = resolver_hook.load();
     if (!name || (resolve ? resolve : system_resolve)(name, a.address) != 0) {
         last_error = WSAHOST_NOT_FOUND;
         return nullptr;
     }
     std::snprintf(a.name, sizeof a.name, "%s", name);
-    a.list[0] = reinterpret_cast<char *>(a.address);
+    a.list[0] = reinterpret_cast<char*>(a.address);
     a.list[1] = nullptr;
     a.entry = HOSTENT{a.name, WS_AF_INET, 4, a.list};
     return &a.entry;
@@ -499,7 +499,7 @@ void set_resolver_hook(RESOLVER resolver)
     resolver_hook.store(resolver);
 }
 
-int resolve_loopback_only(const char *name, unsigned char address[4])
+int resolve_loopback_only(const char* name, unsigned char address[4])
 {
     if (std::strcmp(name, "localhost") == 0)
         name = "127.0.0.1";
@@ -510,7 +510,7 @@ int resolve_loopback_only(const char *name, unsigned char address[4])
     return 0;
 }
 
-void set_impairment(const IMPAIRMENT *settings)
+void set_impairment(const IMPAIRMENT* settings)
 {
     impaired = settings != nullptr;
     if (settings) {
@@ -519,10 +519,10 @@ void set_impairment(const IMPAIRMENT *settings)
     }
 }
 
-int parse_impairment(const char *text, IMPAIRMENT *out)
+int parse_impairment(const char* text, IMPAIRMENT* out)
 {
     IMPAIRMENT result{};
-    for (const char *p = text; *p;) {
+    for (const char* p = text; *p;) {
         char key[16];
         long value;
         int used = 0;
@@ -535,7 +535,7 @@ int parse_impairment(const char *text, IMPAIRMENT *out)
     return 0;
 }
 
-THREAD *begin_thread(void (*function)(void *), void *argument)
+THREAD* begin_thread(void (*function)(void*), void* argument)
 {
     try {
         return new THREAD{std::thread(function, argument)};
@@ -544,7 +544,7 @@ THREAD *begin_thread(void (*function)(void *), void *argument)
     }
 }
 
-void join_thread(THREAD *thread)
+void join_thread(THREAD* thread)
 {
     if (!thread)
         return;

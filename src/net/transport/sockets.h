@@ -79,7 +79,7 @@ struct SOCKADDR_IPX {
 };
 
 struct HOSTENT {
-    const char *h_name;
+    const char* h_name;
     short h_addrtype;
     short h_length;
     char **h_addr_list;
@@ -92,25 +92,25 @@ int WSACleanup();
 int WSAGetLastError();
 
 SOCKET socket(int family, int type, int protocol);
-int ioctlsocket(SOCKET s, long command, unsigned long *argument);
-int setsockopt(SOCKET s, int level, int name, const void *value, int length);
-int bind(SOCKET s, const SOCKADDR *address, int length);
-int getsockname(SOCKET s, SOCKADDR *address, int *length);
-int sendto(SOCKET s, const void *bytes, int length, const SOCKADDR *to, int to_length);
+int ioctlsocket(SOCKET s, long command, unsigned long* argument);
+int setsockopt(SOCKET s, int level, int name, const void* value, int length);
+int bind(SOCKET s, const SOCKADDR* address, int length);
+int getsockname(SOCKET s, SOCKADDR* address, int* length);
+int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_length);
 // A datagram longer than capacity is consumed and answers WSAEMSGSIZE.
-int recvfrom(SOCKET s, void *buffer, int capacity, SOCKADDR *from, int *from_length);
+int recvfrom(SOCKET s, void* buffer, int capacity, SOCKADDR* from, int* from_length);
 // Zero-timeout readiness test: 1 a datagram waits, 0 none, SOCKET_ERROR.
 int readable(SOCKET s);
 int closesocket(SOCKET s);
 
 // Blocking name query; the answer lives until the thread's next query.
-const HOSTENT *gethostbyname(const char *name);
+const HOSTENT* gethostbyname(const char* name);
 
 // Resolver hook: 0 with the four address bytes written, nonzero for no answer.
-using RESOLVER = int (*)(const char *name, unsigned char address[4]);
+using RESOLVER = int (*)(const char* name, unsigned char address[4]);
 void set_resolver_hook(RESOLVER resolver);  // none: the system's resolver
 // A resolver for tests: dotted quads and "localhost" only, never DNS.
-int resolve_loopback_only(const char *name, unsigned char address[4]);
+int resolve_loopback_only(const char* name, unsigned char address[4]);
 
 struct IMPAIRMENT {
     unsigned seed;
@@ -119,13 +119,13 @@ struct IMPAIRMENT {
     int reorder;    // percent held back so that later sends overtake them
     int delay;      // milliseconds every datagram is held
 };
-void set_impairment(const IMPAIRMENT *impairment);  // none: sends go straight out
+void set_impairment(const IMPAIRMENT* impairment);  // none: sends go straight out
 // Reads the TESSERA_NET_IMPAIR form; 0, or -1 for a malformed text.
-int parse_impairment(const char *text, IMPAIRMENT *out);
+int parse_impairment(const char* text, IMPAIRMENT* out);
 
 // Thread start for the asynchronous name resolver.
 struct THREAD;
-THREAD *begin_thread(void (*function)(void *), void *argument);  // none on failure
-void join_thread(THREAD *thread);  // waits for it and frees the handle
+THREAD* begin_thread(void (*function)(void*), void* argument);  // none on failure
+void join_thread(THREAD* thread);  // waits for it and frees the handle
 
 }  // namespace sockets

@@ -22,6 +22,8 @@ namespace {
 
 const unsigned short WINSOCK_1_1 = MAKEWORD(1, 1);
 
+bool inet_running;   // between a successful start and the stop
+
 INET_CHANNEL* state_of(DATAGRAM_CHANNEL* channel)
 {
     return static_cast<INET_CHANNEL*>(channel->state);
@@ -124,17 +126,24 @@ int inet_detect()
 
 int inet_start()
 {
-    return WSAStartup(WINSOCK_1_1) == 0 ? 0 : 1;
+    inet_running = WSAStartup(WINSOCK_1_1) == 0;
+    return inet_running ? 0 : 1;
 }
 
 int inet_stop()
 {
-    WSACleanup();
+    if (inet_running)
+        WSACleanup();
+    inet_running = false;
     return 0;
 }
 
+// Refused (5) while the driver is not started, so that a host on a driver
+// that failed to start fails instead of listening where nobody can reach it.
 int inet_channel_create(DATAGRAM_CHANNEL* channel, const char* local)
 {
+    if (!inet_running)
+        return 5;
     auto* state = new (std::nothrow) INET_CHANNEL{INVALID_SOCKET, {}, 0};
     if (!state)
         return 1;
@@ -275,16 +284,6 @@ int inet_resolve_poll(RESOLVE_REQUEST* request)
     return result;
 }
 
-void read_disable_key(std::FILE* file, const char* section)
-{
-    const char *key, *value;
-    if (config_find_section(file, section) != 0)
-        return;
-    while (config_next_pair(file, &key, &value) == 0)
-        if (std::strcmp(key, "disable") == 0)
-            inet_disabled = config_disable_value(value);
-}
-
 }  // namespace
 
 int inet_parse_address(const char* text, unsigned char host[4], int* port)
@@ -344,7 +343,7 @@ void inet_read_config(TRANSPORT_DRIVER* driver, std::FILE* file)
             // "ip" is accepted and changes nothing.
         }
     }
-    read_disable_key(file, "winsock_win");
+    config_read_disable(file, "winsock_win", &inet_disabled);
     if (driver->read_conn_config)
         driver->read_conn_config(driver, file, "internet");
 }

@@ -21,6 +21,8 @@ extern int inet_port;        // default port
 extern int inet_forceport;   // bind with address reuse allowed
 extern int inet_disabled;
 
+// Channels: one socket each. Creation answers 0; 1 no memory; 2 no socket;
+// 3 cannot make it non-blocking; 4 cannot bind; 5 the driver is not started.
 struct INET_CHANNEL {
     sockets::SOCKET udp_socket;
     sockets::SOCKADDR_IN target_addr;

@@ -23,7 +23,7 @@ const char* const HOME = "00000000/7F000001D160";
 std::string address_text(const IPX_ADDRESS& address, int port)
 {
     char text[NETLIB_TEXT_SIZE];
-    ipx_format_address(text, address, port);
+    ipx_format_address(text, address.network, address.node, port);
     return text;
 }
 
@@ -292,6 +292,18 @@ TEST(IpxDetect, NoIpxHereKeepsTheDriverOut)
     EXPECT_EQ(ipx_driver.detect(), 0);
     ipx_disabled = 0;
     EXPECT_EQ(sockets::WSACleanup(), sockets::SOCKET_ERROR) << "every start was cleaned up";
+}
+
+TEST(IpxDetect, NoChannelsOnADriverThatIsNotStarted)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    setenv("TESSERA_IPX", "off", 1);
+    ASSERT_EQ(netlib_init(), 0);
+    EXPECT_EQ(driver_init_one(NETLIB_IPX_ID), 0);
+    EXPECT_EQ(conn_open(NETLIB_IPX_ID, "acae"), nullptr) << "a host there must fail";
+    EXPECT_EQ(channel_open(NETLIB_IPX_ID, nullptr), nullptr);
+    netlib_shutdown();
+    unsetenv("TESSERA_IPX");
 }
 
 TEST(IpxDetect, BindFailureIsCodeThree)

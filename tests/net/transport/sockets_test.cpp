@@ -33,7 +33,7 @@ SOCKADDR_IN inet_address(unsigned char a, unsigned char b, unsigned char c, unsi
     return in;
 }
 
-unsigned port_of(const SOCKADDR_IN &in)
+unsigned port_of(const SOCKADDR_IN& in)
 {
     return in.sin_port[0] << 8 | in.sin_port[1];
 }
@@ -50,15 +50,15 @@ SOCKADDR_IPX ipx_address(const unsigned char network[4], const unsigned char nod
 }
 
 template <typename ADDRESS>
-const SOCKADDR *as_sockaddr(const ADDRESS &a)
+const SOCKADDR* as_sockaddr(const ADDRESS& a)
 {
-    return reinterpret_cast<const SOCKADDR *>(&a);
+    return reinterpret_cast<const SOCKADDR*>(&a);
 }
 
 template <typename ADDRESS>
-SOCKADDR *as_sockaddr(ADDRESS &a)
+SOCKADDR* as_sockaddr(ADDRESS& a)
 {
-    return reinterpret_cast<SOCKADDR *>(&a);
+    return reinterpret_cast<SOCKADDR*>(&a);
 }
 
 SOCKET nonblocking_socket(int family)
@@ -99,7 +99,7 @@ std::string receive_within(SOCKET s, int milliseconds = 2000)
     return std::string();
 }
 
-void send_text(SOCKET from, const SOCKADDR_IN &to, const std::string &text)
+void send_text(SOCKET from, const SOCKADDR_IN& to, const std::string &text)
 {
     ASSERT_EQ(sendto(from, text.data(), static_cast<int>(text.size()), as_sockaddr(to), sizeof to),
               static_cast<int>(text.size()));
@@ -376,7 +376,7 @@ TEST(SocketsNames, ResolverHookAnswersEveryQuery)
 {
     set_resolver_hook(resolve_loopback_only);
     struct CASE {
-        const char *name;
+        const char* name;
         bool found;
         unsigned char address[4];
     } cases[] = {
@@ -387,7 +387,7 @@ TEST(SocketsNames, ResolverHookAnswersEveryQuery)
         {"10.1.2.300", false, {}},
     };
     for (const CASE &c : cases) {
-        const HOSTENT *h = gethostbyname(c.name);
+        const HOSTENT* h = gethostbyname(c.name);
         ASSERT_EQ(h != nullptr, c.found) << c.name;
         if (!h) {
             EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
@@ -399,7 +399,7 @@ TEST(SocketsNames, ResolverHookAnswersEveryQuery)
         EXPECT_EQ(h->h_addr_list[1], nullptr);
     }
     set_resolver_hook(answer_everything_with_ten);
-    const HOSTENT *h = gethostbyname("anything.example");
+    const HOSTENT* h = gethostbyname("anything.example");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(calls_to_hook, 1);
     EXPECT_EQ(static_cast<unsigned char>(h->h_addr_list[0][0]), 10);
@@ -409,7 +409,7 @@ TEST(SocketsNames, ResolverHookAnswersEveryQuery)
 TEST(SocketsThreads, BeginAndJoin)
 {
     int value = 0;
-    THREAD *t = begin_thread([](void *p) { *static_cast<int *>(p) = 42; }, &value);
+    THREAD* t = begin_thread([](void* p) { *static_cast<int*>(p) = 42; }, &value);
     ASSERT_NE(t, nullptr);
     join_thread(t);
     EXPECT_EQ(value, 42);
@@ -420,7 +420,7 @@ TEST(SocketsThreads, BeginAndJoin)
 TEST(SocketsImpairment, ParsesTheEnvironmentForm)
 {
     struct CASE {
-        const char *text;
+        const char* text;
         int result;
         IMPAIRMENT expected;
     } cases[] = {

@@ -284,6 +284,18 @@ std::FILE* config_file(const char* text)
 
 }  // namespace
 
+TEST(UdpStart, NoChannelsOnADriverThatIsNotStarted)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    inet_disabled = 1;
+    ASSERT_EQ(netlib_init(), 0);
+    EXPECT_EQ(driver_init_one(NETLIB_INET_ID), 0);
+    EXPECT_EQ(conn_open(NETLIB_INET_ID, "acae"), nullptr) << "a host there must fail";
+    EXPECT_EQ(channel_open(NETLIB_INET_ID, nullptr), nullptr);
+    netlib_shutdown();
+    inet_disabled = 0;
+}
+
 TEST(UdpConfig, ReadsItsSections)
 {
     struct CASE {
