@@ -53,10 +53,11 @@ struct RAW_PEER {
     std::vector<std::string> inbox;   // every message taken, NUL stripped
 };
 
-// Takes whatever waits (and so acknowledges it).
+// Takes whatever waits (and so acknowledges it); a connection still
+// connecting is left to its own polling.
 inline void drain(RAW_PEER &peer)
 {
-    if (!peer.conn)
+    if (!peer.conn || peer.conn->status != CONN_CONNECTED)
         return;
     char buffer[20000];
     int length;
