@@ -84,7 +84,8 @@ int wait_for_welcome()
         const char *refusal = nullptr;
         if (!take_welcome())
             refusal = version_text;
-        else if (!join_done && game_started)
+        // A shutdown also marks a game as started: it is no refusal.
+        else if (!join_done && game_started && !session_closed)
             refusal = late_text;
         if (refusal) {
             client_close();
