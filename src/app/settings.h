@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "rules/players.h"
+
 enum {
     SHADING_FLAT = 0x01,
     SHADING_GOURAUD = 0x02,
@@ -32,7 +34,7 @@ enum {
 enum { MIN_VIDEO_WIDTH = 320, MIN_VIDEO_HEIGHT = 200,
        MAX_VIDEO_WIDTH = 7680, MAX_VIDEO_HEIGHT = 4320 };
 
-enum { PAWN_KINDS = 4, SCORE_VALUES = 7 };
+enum { SCORE_VALUES = 7 };
 extern const char *const pawn_keys[PAWN_KINDS];     // peasants, bigmen, builders, pigs
 extern const char *const score_keys[SCORE_VALUES];  // farm ... tradegoods
 

@@ -3,8 +3,10 @@
 // settings file between runs.
 #pragma once
 
+#include "rules/players.h"
+
 // Pawns each player gets when a game starts: peasants, bigmen, builders, pigs.
-extern int pawn_counts[4];
+extern int pawn_counts[PAWN_KINDS];
 // This peer's own choice; never sent to other peers.
 extern int autoendturn;
 
