@@ -61,7 +61,7 @@ const EARLY_COLOURS &early_colours()
 
 void script(double delay, const std::string &xdotool_args)
 {
-    std::string cmd = "(sleep " + std::to_string(delay) + "; WIN=$(xdotool search --name '" +
+    std::string cmd = "(sleep " + std::to_string(delay) + "; WIN=$(xdotool search --onlyvisible --name '" +
                       TITLE + "' | head -n 1); xdotool " + xdotool_args + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
