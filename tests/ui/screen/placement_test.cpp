@@ -172,7 +172,7 @@ TEST_F(Placement, RowsGetTheirLookFromTheEarlySlots)
     EXPECT_EQ(dlg_game_setup[24].dp, reinterpret_cast<void *>(start_tileset_list_getter));
     EXPECT_EQ(dlg_display[9].dp, reinterpret_cast<void *>(resolution_list_getter));
     EXPECT_EQ(dlg_display[10].bg, makecol(255, 255, 255));
-    EXPECT_EQ(dlg_keyboard[3].bg, early.black);
+    EXPECT_EQ(dlg_sound[7].bg, early.black);   // a box
     EXPECT_EQ(dlg_network[6].fg, early.black);
     for (const DIALOG *h : {&dlg_network[8], &dlg_display[4], &dlg_sound[3]}) {
         EXPECT_EQ(h->dp2, get_button_font());
