@@ -518,6 +518,44 @@ TEST_P(GameScreen, EmptySquaresKeepTheGridAtNegativeScroll)
     expect_shown(101, 90, getpixel(square, 1, 20), "empty square beside the marker");
 }
 
+// Nine lines into the ring of eight: the second is the oldest one left and
+// shows at the top, the ninth at the bottom, each in its own colour.
+TEST_P(GameScreen, ChatBoxShowsTheOldestLineFirst)
+{
+    start(2, 3);
+    clear_chat_texts();
+    chat_next = 0;
+    std::vector<int> colours;
+    for (int i = 0; i < 9; i++) {
+        colours.push_back(makecol(90 + 18 * i, 250 - 22 * i, 40 + 20 * i));
+        add_chat_line(("line " + std::to_string(i)).c_str(), colours.back());
+    }
+    std::snprintf(chat_input, sizeof chat_input, "ab");
+    draw();
+    screenshot("chat");
+    int h = text_height(chat_font);
+    for (int l = 0; l < CHAT_LINE_COUNT; l++) {
+        std::vector<int> seen(colours.size());
+        for (int y = view_h + l * h; y < view_h + (l + 1) * h; y++)
+            for (int px = 1; px < 100; px++)
+                for (size_t i = 0; i < colours.size(); i++)
+                    seen[i] += shown(px, y) == colours[i];
+        for (size_t i = 0; i < colours.size(); i++)
+            EXPECT_EQ(seen[i] > 0, int(i) == l + 1) << "line " << i << " in row " << l;
+    }
+    // "Msg:" with the typed text and an underscore, in yellow on the blue line.
+    int th = text_height(font), y0 = SCREEN_H - th - 4;
+    BITMAP *want = create_bitmap(SCREEN_W, th + 4);
+    clear_to_color(want, col_blue);
+    textout_ex(want, font, "Msg:ab_", 2, 2, col_yellow, -1);
+    int wrong = 0;
+    for (int y = 1; y < th + 3; y++)
+        for (int px = 1; px < 200; px++)
+            wrong += shown(px, y0 + y) != getpixel(want, px, y);
+    EXPECT_EQ(wrong, 0);
+    destroy_bitmap(want);
+}
+
 struct TABLE_CASE {
     int seats;
     int leaving;   // a seat that leaves during the game, or -1
@@ -525,20 +563,25 @@ struct TABLE_CASE {
 
 class FinalScores : public GameScreen {
 protected:
-    // Pixels of a row that differ from the seat's name and total drawn the
-    // way the table draws them.
+    // Pixels of a row that differ from the seat's name and numbers drawn the
+    // way the table draws them, frames left out.
     int row_difference(BITMAP *want, int tx, int y, const SEAT &seat)
     {
         clear_to_color(want, col_light_grey);
         textout_ex(want, get_button_font(), seat.name, 16, 0, -1, -1);
-        textprintf_right_ex(want, get_button_font(), 512, 0, -1, -1, "%d", seat.shown_score);
+        std::vector<std::pair<int, int>> cells;   // right edge, number
+        for (int i = 0; i < 4; i++)
+            cells.push_back({192 + 64 * i, get_player_score(seat.player, i)});
+        for (int k = 0; k < 3; k++)
+            cells.push_back({416 + 32 * k, get_player_goods(seat.player, k)});
+        cells.push_back({512, seat.shown_score});
+        for (auto [right, number] : cells)
+            textprintf_right_ex(want, get_button_font(), right, 0, -1, -1, "%d", number);
         int wrong = 0;
-        for (int py = 1; py < SCORE_ROW_H; py++) {
-            for (int px = 16; px < 128; px++)
-                wrong += shown(tx + px, y + py) != getpixel(want, px, py);
-            for (int px = 481; px < 512; px++)
-                wrong += shown(tx + px, y + py) != getpixel(want, px, py);
-        }
+        for (int py = 1; py < SCORE_ROW_H; py++)
+            for (int px = 16; px < 512; px++)
+                if (px < 128 || (px - 128) % 32 != 0)
+                    wrong += shown(tx + px, y + py) != getpixel(want, px, py);
         return wrong;
     }
 
