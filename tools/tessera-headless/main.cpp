@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
+#include <istream>
 #include <string>
 
 #include "game/headless.h"
@@ -78,11 +78,8 @@ OPTIONS parse_options(int argc, char **argv)
     return options;
 }
 
-void run_script(const std::string &path)
+void run_script(std::istream &in)
 {
-    std::ifstream in(path);
-    if (!in)
-        fail("cannot read " + path);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -106,6 +103,12 @@ void write_record(const std::string &path)
 int main(int argc, char **argv)
 {
     OPTIONS options = parse_options(argc, argv);
+    std::ifstream script;
+    if (!options.script.empty()) {
+        script.open(options.script);
+        if (!script)
+            fail("cannot read " + options.script);
+    }
     if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         fail("cannot start Allegro");
     std::string error;
@@ -113,8 +116,8 @@ int main(int argc, char **argv)
         fail(error);
     std::printf("deck %s\n", deck_listing().c_str());
     std::printf("regions %d\n", region_counter);
-    if (!options.script.empty())
-        run_script(options.script);
+    if (script.is_open())
+        run_script(script);
     if (options.bot)
         while (bot_move()) {
         }
