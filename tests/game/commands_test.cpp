@@ -14,7 +14,6 @@
 #include "game/session.h"
 #include "rules/board.h"
 #include "rules/deck.h"
-#include "rules/pawns.h"
 #include "rules/placement.h"
 #include "rules/players.h"
 #include "rules/scoring.h"
@@ -319,6 +318,35 @@ TEST_F(TileSetCommands, QuotedNamesAddTheirLinesInOrder)
     EXPECT_EQ(tile_lines.size(), 6u);
     execute_command("/lstsAlpha");
     EXPECT_EQ(start_tile_lines.size(), 1u);
+}
+
+TEST_F(TileSetCommands, LobbyStartSequence)
+{
+    init_session_state(SESSION_LOCAL);
+    seats[0].active = 0;  // the seat that moved last may have been unticked
+    game_started = 0;
+    const char *sequence[] = {
+        "/cscr0,5", "/cscr1,6", "/cscr2,7", "/cscr3,1", "/cscr4,3", "/cscr5,1", "/cscr6,20",
+        "/cmen0,4", "/cmen1,2", "/cmen2,0", "/cmen3,3", "/sran-77", "/lstsAlpha",
+        "/ltst\"Alpha\"", "/ltst\"Big River\"", "/START",
+    };
+    for (const char *command : sequence)
+        execute_command(command);
+    const int weights[] = {5, 6, 7, 1, 3, 1, 20};
+    const int pawns[] = {4, 2, 0, 3};
+    for (int j = 0; j < SCORE_SETTINGS; j++)
+        EXPECT_EQ(score_settings[j], weights[j]) << j;
+    for (int p = 0; p < 4; p++)
+        EXPECT_EQ(pawn_counts[p], pawns[p]) << p;
+    EXPECT_EQ(random_seed, -77);
+    EXPECT_EQ(start_tile_lines.size(), 1u);
+    EXPECT_EQ(tile_lines.size(), 3u);
+    EXPECT_EQ(game_started, -1);
+    const int initial_pawns[] = {7, 1, 1, 1};
+    for (int p = 0; p < 4; p++)
+        pawn_counts[p] = initial_pawns[p];
+    for (int j = 0; j < SCORE_SETTINGS; j++)
+        score_settings[j] = score_settings_initial[j];
 }
 
 TEST_F(TileSetCommands, EmptyAndUnknownNamesAddNothing)
