@@ -60,21 +60,17 @@ TEST_F(Sound, NinthEffectTakesTheFirstSlotAgain)
 {
     ASSERT_EQ(init_sound(), 1);
     int start = sample_ring_next_slot();
-    SAMPLE *first = nullptr;
     for (int i = 0; i < 8; i++) {
         play_sound(i, 0);
         SAMPLE *s = sample_ring_slot((start + i) % SAMPLE_RING_SIZE);
         ASSERT_NE(s, nullptr) << i;
         EXPECT_EQ(s->len, unsigned(200 + i));
-        if (i == 0)
-            first = s;
     }
     EXPECT_EQ(sample_ring_next_slot(), start);
     play_sound(8, 0);
     SAMPLE *ninth = sample_ring_slot(start);
     ASSERT_NE(ninth, nullptr);
-    EXPECT_EQ(ninth->len, 208u);
-    (void)first;  // destroyed by now; the sanitizer build catches a double free
+    EXPECT_EQ(ninth->len, 208u);   // the first sample is destroyed (the sanitizer build checks)
     EXPECT_EQ(sample_ring_next_slot(), (start + 1) % SAMPLE_RING_SIZE);
 }
 
@@ -205,6 +201,17 @@ TEST_F(FreshProcess, NoSoundWantedInstallsNothing)
             ok = ok && get_digi_volume() == 10 && get_music_volume() == 255;
             shutdown_sound();
             shutdown_sound();
+            std::exit(ok ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FreshProcess, NoMusicReportsTheBuiltInCdVolume)
+{
+    EXPECT_EXIT(
+        {
+            set_config_bits(MUSIC_MIDI | MUSIC_CD, 0);
+            bool ok = init_sound() == 1 && get_music_volume() == 128 && get_midi_volume() == 255;
             std::exit(ok ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");

@@ -2,8 +2,8 @@
 #include "ui/gui_data.h"
 #include "app/paths.h"
 #include "display/colours.h"
-#include "datafile_writer.h"
-#include "temp_dir.h"
+#include "ui/datafile_writer.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -211,7 +211,7 @@ TEST_F(GuiData, LoadingAgainReplacesBothFiles)
     EXPECT_EQ(cursor_width(), 25);
 }
 
-// A damaged or missing file: the Part's message and status 1.
+// A damaged or missing file: the loader's own message and status 1.
 struct Damage {
     const char *what;
     std::function<void(std::vector<Object> &, std::vector<Object> &)> apply;
