@@ -1,0 +1,87 @@
+#include "ui/popup.h"
+
+#include <cerrno>
+
+namespace {
+
+DIALOG_PLAYER *popup_player = nullptr;
+DIALOG *popup_dlg = nullptr;
+BITMAP *popup_background = nullptr;
+
+void save_background()
+{
+    const DIALOG &r = popup_dlg[0];
+    popup_background = create_bitmap(r.w + 1, r.h + 1);
+    if (!popup_background) {
+        *allegro_errno = ENOMEM;
+        return;
+    }
+    scare_mouse();
+    blit(screen, popup_background, r.x, r.y, 0, 0, r.w + 1, r.h + 1);
+    unscare_mouse();
+}
+
+void restore_background()
+{
+    if (!popup_background)
+        return;
+    scare_mouse();
+    blit(popup_background, screen, 0, 0, popup_dlg[0].x, popup_dlg[0].y, popup_background->w,
+         popup_background->h);
+    unscare_mouse();
+    destroy_bitmap(popup_background);
+    popup_background = nullptr;
+}
+
+int shut_down()
+{
+    int result = shutdown_dialog(popup_player);
+    popup_player = nullptr;
+    restore_background();
+    return result;
+}
+
+int row0(int DIALOG::*field)
+{
+    return popup_dlg ? popup_dlg[0].*field : 0;
+}
+
+} // namespace
+
+int open_popup_dialog(DIALOG *dlg, int focus, int run_to_end)
+{
+    if (popup_player)
+        return -1;
+    popup_dlg = dlg;
+    save_background();
+    popup_player = init_dialog(dlg, focus);
+    if (run_to_end) {
+        while (update_dialog(popup_player)) {
+        }
+        return shut_down();
+    }
+    update_dialog(popup_player);
+    return -1;
+}
+
+int update_popup_dialog()
+{
+    if (!popup_player || update_dialog(popup_player))
+        return 0;
+    return shut_down();
+}
+
+int close_popup_dialog()
+{
+    return popup_player ? shut_down() : 0;
+}
+
+int popup_dialog_active()
+{
+    return popup_player ? -1 : 0;
+}
+
+int popup_dialog_x() { return row0(&DIALOG::x); }
+int popup_dialog_y() { return row0(&DIALOG::y); }
+int popup_dialog_w() { return row0(&DIALOG::w); }
+int popup_dialog_h() { return row0(&DIALOG::h); }
