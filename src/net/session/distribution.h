@@ -1,5 +1,6 @@
-// How a peer issues game commands. A local game executes them at once; the
-// host's and a client's ways come with network play.
+// How a peer issues game commands: a local game executes them at once, the
+// host executes them and sends them to every client, and a client sends them
+// to the host and executes them when the host's copy comes back.
 #pragma once
 
 enum { COMMAND_BUFFER_SIZE = 2048 };
@@ -8,4 +9,6 @@ enum { COMMAND_BUFFER_SIZE = 2048 };
 extern char command_buffer[COMMAND_BUFFER_SIZE];
 extern char receive_buffer[COMMAND_BUFFER_SIZE];
 
+// A networked command longer than one message is refused with a line on the
+// error stream; the host then does not execute it either.
 void send_command(const char *command);

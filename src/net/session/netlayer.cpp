@@ -1,0 +1,282 @@
+#include "net/session/netlayer.h"
+
+#include <allegro.h>
+
+#include <vector>
+
+namespace {
+
+enum { POLL_MS = 10, LINGER_MS = 1000, DEFAULT_PATIENCE_MS = 10000 };
+
+int network_started;
+DRIVER_SET detected_drivers;
+std::vector<DRIVER_NAME_ENTRY> net_driver_names;
+int net_driver_count;
+
+CONNECTION *client_slots[CLIENT_SLOTS];
+CONNECTION *listen_conn;
+CONNECTION *server_conn;
+int lost_slots[CLIENT_SLOTS];
+int send_patience_ms = DEFAULT_PATIENCE_MS;
+
+// Starts the driver of list entry `index`; its id, or -1.
+int start_driver(int index)
+{
+    if (index < 0 || index >= net_driver_count)
+        return -1;
+    int id = net_driver_names[index].id;
+    DRIVER_SET *set = driver_set_create();
+    if (!set)
+        return -1;
+    driver_set_clear(set);
+    driver_set_add(set, id);
+    DRIVER_SET *started = driver_init(set);
+    driver_set_destroy(set);
+    return started ? id : -1;
+}
+
+int elapsed_since(int start)
+{
+    return static_cast<int>(unsigned(netlib_clock()) - unsigned(start));
+}
+
+// Repeats a send while the window is full; 0 queued, -1 refused or out of
+// patience (by the transport's clock: `rest` may return at once without a
+// timer). Longer messages than peers take are never sent.
+int send_patiently(CONNECTION *conn, const void *msg, int len)
+{
+    if (len <= 0 || len > MESSAGE_LIMIT)
+        return -1;
+    int start = netlib_clock();
+    while (conn_send(conn, msg, len) != 0) {
+        if (elapsed_since(start) >= send_patience_ms)
+            return -1;
+        rest(POLL_MS);
+    }
+    return 0;
+}
+
+// Gives the peer a moment to acknowledge what is queued before closing.
+void linger_and_close(CONNECTION *conn)
+{
+    int start = netlib_clock(), outgoing = 0;
+    while (elapsed_since(start) < LINGER_MS) {
+        conn_counts(conn, nullptr, &outgoing);
+        if (outgoing == 0)
+            break;
+        rest(POLL_MS);
+    }
+    conn_close(conn);
+}
+
+// The waiting message, or -1 after dropping one over the limit.
+int receive_from(CONNECTION *conn, void *buf)
+{
+    int length = conn_receive(conn, buf, MESSAGE_LIMIT);
+    if (length < 0)
+        conn_skip(conn);
+    if (length > 0)
+        static_cast<char *>(buf)[length] = '\0';
+    return length;
+}
+
+bool valid_slot(int slot)
+{
+    return slot >= 0 && slot < CLIENT_SLOTS;
+}
+
+}  // namespace
+
+int network_open(const char *dir)
+{
+    if (network_started)
+        return 1;
+    netlib_init();
+    netlib_load_config(dir);
+    if (DRIVER_SET *found = driver_detect(registered_drivers))
+        detected_drivers = *found;
+    net_driver_names = driver_name_array(&detected_drivers);
+    net_driver_count = driver_set_count(&detected_drivers);
+    network_started = 1;
+    return 1;
+}
+
+int network_driver_count()
+{
+    return net_driver_count;
+}
+
+const char *network_driver_name(int i)
+{
+    return i >= 0 && i < net_driver_count ? net_driver_names[i].name : nullptr;
+}
+
+int server_open(int driver_index)
+{
+    return server_open_at(driver_index, "acae");
+}
+
+int server_open_at(int driver_index, const char *local)
+{
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++)
+        server_drop_client(slot);
+    int id = start_driver(driver_index);
+    if (id < 0 || listen_conn)
+        return 0;
+    listen_conn = conn_open(id, local);
+    if (!listen_conn)
+        return 0;
+    if (conn_listen(listen_conn) == 0)
+        return 1;
+    conn_close(listen_conn);
+    listen_conn = nullptr;
+    return 0;
+}
+
+void server_close()
+{
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
+        if (client_slots[slot])
+            linger_and_close(client_slots[slot]);
+        client_slots[slot] = nullptr;
+        lost_slots[slot] = 0;
+    }
+    if (listen_conn)
+        conn_close(listen_conn);
+    listen_conn = nullptr;
+}
+
+int server_accept()
+{
+    if (!listen_conn)
+        return 0;
+    CONNECTION *conn = conn_accept(listen_conn);
+    if (!conn)
+        return 0;
+    for (int slot = 0; slot < SEATED_SLOTS; slot++) {
+        if (!client_slots[slot]) {
+            client_slots[slot] = conn;
+            lost_slots[slot] = 0;
+            return slot + 1;
+        }
+    }
+    conn_close(conn);
+    return 0;
+}
+
+int server_receive(void *buf, int *slot)
+{
+    for (int s = 0; s < CLIENT_SLOTS; s++) {
+        int length = client_slots[s] ? receive_from(client_slots[s], buf) : 0;
+        if (length <= 0)
+            continue;
+        if (slot)
+            *slot = s;
+        return length;
+    }
+    return 0;
+}
+
+int server_send_to(const void *msg, int len, int slot)
+{
+    if (!valid_slot(slot) || !client_slots[slot])
+        return 0;
+    if (len > MESSAGE_LIMIT)
+        return -1;
+    if (send_patiently(client_slots[slot], msg, len) == 0)
+        return 0;
+    server_drop_client(slot);
+    lost_slots[slot] = 1;
+    return -1;
+}
+
+int server_send_all(const void *msg, int len)
+{
+    int result = 0;
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++)
+        if (client_slots[slot] && server_send_to(msg, len, slot) != 0)
+            result = -1;
+    return result;
+}
+
+void server_drop_client(int slot)
+{
+    if (!valid_slot(slot) || !client_slots[slot])
+        return;
+    conn_close(client_slots[slot]);
+    client_slots[slot] = nullptr;
+}
+
+int server_slot_occupied(int slot)
+{
+    return valid_slot(slot) && client_slots[slot] ? 1 : 0;
+}
+
+int server_take_lost_client()
+{
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
+        if (lost_slots[slot]) {
+            lost_slots[slot] = 0;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+int client_open(const char *address, int driver_index)
+{
+    int id = start_driver(driver_index);
+    if (id < 0 || server_conn)
+        return 0;
+    server_conn = conn_open(id, nullptr);
+    if (!server_conn)
+        return 0;
+    if (conn_connect(server_conn, address) == 0)
+        return 1;
+    conn_close(server_conn);
+    server_conn = nullptr;
+    return 0;
+}
+
+int client_close()
+{
+    if (server_conn)
+        linger_and_close(server_conn);
+    server_conn = nullptr;
+    return 0;
+}
+
+int client_connect_progress()
+{
+    if (!server_conn)
+        return -1;
+    int progress = conn_connect_progress(server_conn);
+    if (progress < 0) {
+        conn_close(server_conn);
+        server_conn = nullptr;
+    }
+    return progress;
+}
+
+int client_receive(void *buf)
+{
+    return server_conn ? receive_from(server_conn, buf) : 0;
+}
+
+int client_send(const void *msg, int len)
+{
+    if (!server_conn)
+        return -1;
+    if (len > MESSAGE_LIMIT)
+        return -1;
+    if (send_patiently(server_conn, msg, len) == 0)
+        return 0;
+    conn_close(server_conn);
+    server_conn = nullptr;
+    return -1;
+}
+
+void set_send_patience(int ms)
+{
+    send_patience_ms = ms > 0 ? ms : DEFAULT_PATIENCE_MS;
+}

@@ -1,0 +1,56 @@
+// The game's layer over the network transport: the driver list, the host
+// with its listening connection and client slots, and the client with its
+// one connection to the host. Messages are at most MESSAGE_LIMIT bytes.
+#pragma once
+
+#include "net/transport/netlib.h"
+
+enum {
+    MESSAGE_LIMIT = 1024,
+    CLIENT_SLOTS = 8,   // slot s plays seat s + 1, so only 0 to 6 are given out
+    SEATED_SLOTS = 7
+};
+
+// Starts the transport and lists its drivers, once per run; 1.
+int network_open(const char *dir);
+int network_driver_count();
+// Name of driver index i, or none when i is not below the count.
+const char *network_driver_name(int i);
+
+// Host. 1 started, 0 failed. The listening connection takes the local
+// address text "acae"; the second form names another (tests on "Local Host").
+int server_open(int driver_index);
+int server_open_at(int driver_index, const char *local);
+void server_close();
+// Slot + 1 of a newly accepted client, or 0.
+int server_accept();
+// Length of the lowest slot's waiting message, or 0; the slot goes through
+// `slot`. `buf` holds MESSAGE_LIMIT + 1 bytes: a NUL follows the message.
+// A message over the limit is dropped, so it never blocks its client.
+int server_receive(void *buf, int *slot);
+// Sends wait for the connection's window. A client that takes nothing for
+// the send patience is dropped and noted as lost. 0 sent or slot free; -1
+// refused (too long) or the client lost.
+int server_send_to(const void *msg, int len, int slot);
+int server_send_all(const void *msg, int len);
+void server_drop_client(int slot);
+int server_slot_occupied(int slot);
+// The slot of a client dropped for not taking its messages, or -1; each
+// such slot is reported once.
+int server_take_lost_client();
+
+// Client. 1 connecting, 0 failed.
+int client_open(const char *address, int driver_index);
+// Lets the last messages reach the host, then closes; 0.
+int client_close();
+// 1 connected, 0 still connecting, -1 failed or no connection.
+int client_connect_progress();
+// Length, 0 when nothing waits, -1 when the waiting message was over the
+// limit (it is dropped). `buf` as for server_receive.
+int client_receive(void *buf);
+// 0 sent; -1 when refused (too long, no connection) or the host took
+// nothing for the send patience, which closes the connection.
+int client_send(const void *msg, int len);
+
+// How long a send waits for a full window, in milliseconds (default 10 s).
+void set_send_patience(int ms);

@@ -1,0 +1,168 @@
+#include "net/session/relay.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/commands.h"
+#include "game/game_timer.h"
+#include "game/session.h"
+#include "net/session/distribution.h"
+#include "net/session/netlayer.h"
+
+int sender_slot;
+
+namespace {
+
+// Slots whose welcome ended with "/IDONE": they count in player_count.
+int welcomed[CLIENT_SLOTS];
+
+void send_to_slot(int slot)
+{
+    server_send_to(command_buffer, static_cast<int>(std::strlen(command_buffer)) + 1, slot);
+}
+
+void welcome(int slot)
+{
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%s", "/VER", game_version);
+    send_to_slot(slot);
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", "/INIT", random_seed, slot + 2);
+    send_to_slot(slot);
+    for (int seat = 0; seat < SEAT_COUNT; seat++) {
+        if (!seats[seat].present)
+            continue;
+        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm", seat, seats[seat].name);
+        send_to_slot(slot);
+    }
+    std::snprintf(command_buffer, sizeof command_buffer, "%sWelcome!", "/MSG");
+    send_to_slot(slot);
+    if (game_started) {
+        std::snprintf(command_buffer, sizeof command_buffer, "%s", "/LATE ");
+        send_to_slot(slot);
+        server_drop_client(slot);
+        return;
+    }
+    std::snprintf(command_buffer, sizeof command_buffer, "%s", "/IDONE");
+    send_to_slot(slot);
+    if (server_slot_occupied(slot)) {
+        welcomed[slot] = 1;
+        player_count++;
+    }
+}
+
+void admit_newcomer()
+{
+    int accepted = server_accept();
+    if (accepted > 0)
+        welcome(accepted - 1);
+}
+
+// "/MSG" with the seat's name in one of the announcement forms.
+void announce(const char *format, int seat)
+{
+    std::snprintf(command_buffer, sizeof command_buffer, format, "/MSG", seats[seat].name);
+    send_command(command_buffer);
+}
+
+// The seat of a client that is gone: it stops playing and is no longer
+// present, so no later game counts it.
+void client_quit(int slot)
+{
+    server_drop_client(slot);
+    if (!welcomed[slot])
+        return;
+    welcomed[slot] = 0;
+    int seat = slot + 1;
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
+    send_command(command_buffer);
+    announce("%s%s has quit the game!", seat);
+    request_redraw();
+    player_count--;
+    seats[seat].active = seats[seat].present = 0;
+}
+
+void note_lost_clients()
+{
+    for (int slot; (slot = server_take_lost_client()) >= 0;)
+        client_quit(slot);
+}
+
+// The number right behind `keyword` equals `wanted` and ends there or at a
+// comma.
+bool names_seat(const char *message, const char *keyword, int wanted)
+{
+    const char *digits = message + std::strlen(keyword);
+    char *end;
+    errno = 0;
+    long number = std::strtol(digits, &end, 10);
+    return end != digits && errno != ERANGE && number == wanted && (*end == '\0' || *end == ',');
+}
+
+bool begins_with(const char *message, const char *keyword)
+{
+    return std::strncmp(message, keyword, std::strlen(keyword)) == 0;
+}
+
+// Moves of the game, taken only from the seat to move.
+bool is_own_move(const char *message, int seat)
+{
+    static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
+    for (const char *keyword : moves)
+        if (begins_with(message, keyword))
+            return game_started && current_player == seat && seats[seat].active;
+    return false;
+}
+
+void relay_chat(int slot)
+{
+    // Cut to one message: the line is far shorter on every screen anyway.
+    std::snprintf(command_buffer, MESSAGE_LIMIT, "%s#%d: %.1000s", "/msg", slot, receive_buffer + 4);
+    server_send_all(command_buffer, static_cast<int>(std::strlen(command_buffer)) + 1);
+    execute_command(command_buffer);
+}
+
+void relay_message(int slot)
+{
+    const char *message = receive_buffer;
+    int seat = slot + 1;
+    if (begins_with(message, "/bye")) {
+        client_quit(slot);
+    } else if (begins_with(message, "/LEAV")) {
+        if (!names_seat(message, "/LEAV", seat + 1))
+            return;
+        send_command(message);
+        announce("%s%s has left the game!", seat);
+        request_redraw();
+    } else if (begins_with(message, "/msg")) {
+        relay_chat(slot);
+    } else if (begins_with(message, "/join")) {
+        std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/JOIN", seat);
+        send_command(command_buffer);
+        announce("%s%s has joined the game!", seat);
+    } else if ((begins_with(message, "/pnm") && names_seat(message, "/pnm", seat)) ||
+               is_own_move(message, seat)) {
+        send_command(message);
+    }
+}
+
+}  // namespace
+
+void serve_clients()
+{
+    admit_newcomer();
+    note_lost_clients();
+    while (server_receive(receive_buffer, &sender_slot) > 0) {
+        if (welcomed[sender_slot])
+            relay_message(sender_slot);
+        note_lost_clients();
+    }
+}
+
+void reset_relay()
+{
+    for (int &flag : welcomed)
+        flag = 0;
+    sender_slot = 0;
+}

@@ -1,0 +1,160 @@
+#include "net/session/session_start.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/commands.h"
+#include "game/session.h"
+#include "net/session/distribution.h"
+#include "net/session/netlayer.h"
+#include "net/session/relay.h"
+#include "net/session/session_ui.h"
+
+namespace {
+
+const char *const late_text = "Unable to join.\nThe game has already started.";
+const char *const version_text = "Unable to join.\nThe host runs another version.";
+
+// The options dialog; false when it was cancelled, which starts nothing.
+bool ask_network_options()
+{
+    session_ui().network_options(server_address, nickname, &net_driver_type);
+    return net_driver_type >= 0;
+}
+
+void send_own_name()
+{
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm", player_count - 1, nickname);
+    send_command(command_buffer);
+}
+
+int start_host()
+{
+    network_open(nullptr);
+    reset_relay();
+    if (!ask_network_options())
+        return 0;
+    if (!server_open(net_driver_type)) {
+        server_close();
+        session_ui().show_message("Error - cannot start server!\n");
+        return 0;
+    }
+    send_own_name();
+    return -1;
+}
+
+// 1 connected; 0 failed or given up with ESC (the connection closed).
+int wait_for_connection()
+{
+    for (;;) {
+        int progress = client_connect_progress();
+        if (progress != 0)
+            return progress > 0;
+        if (session_ui().escape_held()) {
+            client_close();
+            return 0;
+        }
+        session_ui().wait_step();
+    }
+}
+
+bool other_version(const char *message)
+{
+    return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_version) != 0;
+}
+
+// Executes the host's welcome as it arrives; 0 after another version.
+int take_welcome()
+{
+    while (client_receive(receive_buffer) > 0) {
+        std::fflush(stdout);
+        if (other_version(receive_buffer))
+            return 0;
+        execute_command(receive_buffer);
+    }
+    return 1;
+}
+
+// Until "/IDONE": -1 joined, 0 refused or given up (the connection closed).
+int wait_for_welcome()
+{
+    while (!join_done) {
+        if (client_connect_progress() <= 0)
+            std::printf("Server is not responding!");
+        const char *refusal = nullptr;
+        if (!take_welcome())
+            refusal = version_text;
+        // A shutdown also marks a game as started: it is no refusal.
+        else if (!join_done && game_started && !session_closed)
+            refusal = late_text;
+        if (refusal) {
+            client_close();
+            session_ui().show_message(refusal);
+            return 0;
+        }
+        if (join_done)
+            break;
+        if (session_ui().escape_held() || session_closed) {
+            client_close();
+            return 0;
+        }
+        session_ui().wait_step();
+    }
+    return -1;
+}
+
+int start_join()
+{
+    network_open(nullptr);
+    // Flags left by an earlier session must not end this join at once.
+    game_started = 0;
+    session_closed = 0;
+    if (!ask_network_options())
+        return 0;
+    if (!client_open(server_address, net_driver_type)) {
+        session_ui().show_message("Error - cannot start client!\n");
+        return 0;
+    }
+    if (!wait_for_connection() || !wait_for_welcome())
+        return 0;
+    send_own_name();
+    std::snprintf(command_buffer, sizeof command_buffer, "%s", "/join");
+    send_command(command_buffer);
+    return -1;
+}
+
+}  // namespace
+
+int start_session()
+{
+    init_session_state(session_mode);
+    switch (session_mode) {
+    case SESSION_HOST:
+        return start_host();
+    case SESSION_JOIN:
+        return start_join();
+    default:
+        return -1;
+    }
+}
+
+void end_session()
+{
+    switch (session_mode) {
+    case SESSION_HOST:
+        std::snprintf(command_buffer, sizeof command_buffer, "%sServer is shutting down!", "/MSG");
+        send_command(command_buffer);
+        std::snprintf(command_buffer, sizeof command_buffer, "%s", "/BYE");
+        send_command(command_buffer);
+        server_close();
+        reset_relay();
+        break;
+    case SESSION_JOIN:
+        std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
+        send_command(command_buffer);
+        client_close();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,50 @@
+#include "net/session/session_ui.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+
+namespace {
+
+void print_message(const char *text)
+{
+    std::fprintf(stderr, "%s", text);
+}
+
+void keep_options(char *, char *, int *)
+{
+}
+
+int escape_key()
+{
+    return key[KEY_ESC];
+}
+
+void short_rest()
+{
+    rest(10);
+}
+
+const SESSION_UI defaults = {print_message, keep_options, escape_key, short_rest};
+SESSION_UI current = defaults;
+
+template <typename F>
+F chosen(F wanted, F fallback)
+{
+    return wanted ? wanted : fallback;
+}
+
+}  // namespace
+
+void set_session_ui(const SESSION_UI &ui)
+{
+    current.show_message = chosen(ui.show_message, defaults.show_message);
+    current.network_options = chosen(ui.network_options, defaults.network_options);
+    current.escape_held = chosen(ui.escape_held, defaults.escape_held);
+    current.wait_step = chosen(ui.wait_step, defaults.wait_step);
+}
+
+const SESSION_UI &session_ui()
+{
+    return current;
+}

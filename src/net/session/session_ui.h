@@ -1,0 +1,16 @@
+// What session start needs from the interface: the message box, the network
+// options dialog, the ESC key and a pause between the polls of the join. The
+// defaults print on the error stream, keep the network settings as they
+// are, read Allegro's key array and rest 10 ms, so sessions start headless.
+#pragma once
+
+struct SESSION_UI {
+    void (*show_message)(const char *text);
+    void (*network_options)(char *server, char *nickname, int *type);
+    int (*escape_held)();   // nonzero while ESC is down
+    void (*wait_step)();    // between two polls of the connect and join waits
+};
+
+// Empty members take the defaults.
+void set_session_ui(const SESSION_UI &ui);
+const SESSION_UI &session_ui();

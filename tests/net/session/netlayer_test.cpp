@@ -1,0 +1,252 @@
+#include "net/session/netlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/transport/sockets_private_network.h"
+#include "session_fixture.h"
+
+namespace {
+
+class NetLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_network();
+        set_send_patience(300);
+        local = driver_index(LOCAL_HOST_NAME);
+        ASSERT_GE(local, 0);
+    }
+
+    void TearDown() override
+    {
+        for (RAW_PEER &peer : peers)
+            close_peer(peer);
+        server_close();
+        client_close();
+        set_send_patience(0);
+    }
+
+    // A raw client admitted by server_accept; the slot + 1 it got.
+    int admit(RAW_PEER &peer)
+    {
+        int accepted = 0;
+        EXPECT_TRUE(connect_raw(peer, LOCAL_HOST_NAME, HOST_PORT, [&] {
+            if (!accepted)
+                accepted = server_accept();
+        }));
+        for (int round = 0; round < 50 && !accepted; round++)
+            accepted = server_accept();
+        return accepted;
+    }
+
+    // The host's next message, polling the raw clients so they acknowledge.
+    std::string receive_on_host(int *slot)
+    {
+        char buffer[MESSAGE_LIMIT + 1];
+        for (int round = 0; round < 500; round++) {
+            int length = server_receive(buffer, slot);
+            if (length > 0)
+                return std::string(buffer, static_cast<size_t>(length));
+            rest(1);
+        }
+        return "(nothing)";
+    }
+
+    int local = -1;
+    RAW_PEER peers[9];
+};
+
+TEST_F(NetLayer, DriverNamesEndAtTheCount)
+{
+    int count = network_driver_count();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(network_driver_name(count), nullptr);
+    EXPECT_EQ(network_driver_name(count + 5), nullptr);
+    EXPECT_EQ(network_driver_name(-1), nullptr);
+    EXPECT_STREQ(network_driver_name(local), LOCAL_HOST_NAME);
+}
+
+TEST_F(NetLayer, StartsRefuseBadDriverIndices)
+{
+    for (int index : {-1, network_driver_count(), 99}) {
+        EXPECT_EQ(server_open(index), 0) << index;
+        EXPECT_EQ(client_open("7", index), 0) << index;
+    }
+    EXPECT_EQ(server_accept(), 0);
+    EXPECT_EQ(client_connect_progress(), -1);
+}
+
+TEST_F(NetLayer, LocalHostCannotListenOnTheDefaultAddress)
+{
+    EXPECT_EQ(server_open(local), 0);
+    EXPECT_EQ(server_accept(), 0);
+    EXPECT_EQ(server_open_at(local, HOST_PORT), 1);
+}
+
+TEST_F(NetLayer, SlotsFillFromZeroAndASeatlessNewcomerIsTurnedAway)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    for (int slot = 0; slot < SEATED_SLOTS; slot++)
+        EXPECT_EQ(admit(peers[slot]), slot + 1);
+    EXPECT_EQ(admit(peers[7]), 0);
+    EXPECT_FALSE(server_slot_occupied(7));
+    server_drop_client(2);
+    EXPECT_FALSE(server_slot_occupied(2));
+    close_peer(peers[2]);
+    EXPECT_EQ(admit(peers[8]), 3);
+}
+
+TEST_F(NetLayer, SendAllWithoutClientsSendsNothing)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    EXPECT_EQ(server_send_all("/x", 3), 0);
+    EXPECT_EQ(server_send_to("/x", 3, 4), 0);
+    EXPECT_EQ(server_send_to("/x", 3, -1), 0);
+}
+
+TEST_F(NetLayer, LowerSlotIsReadFirstAndEveryMessageEndsInNul)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    ASSERT_EQ(admit(peers[1]), 2);
+    send_raw(peers[1], "second");   // no NUL of its own
+    send_raw(peers[0], std::string("first\0", 6));
+    int slot = -1;
+    EXPECT_EQ(receive_on_host(&slot), "first" + std::string(1, '\0'));
+    EXPECT_EQ(slot, 0);
+    char buffer[MESSAGE_LIMIT + 1];
+    std::memset(buffer, 'x', sizeof buffer);
+    for (int round = 0; round < 500 && server_receive(buffer, &slot) == 0; round++)
+        rest(1);
+    EXPECT_STREQ(buffer, "second");
+    EXPECT_EQ(slot, 1);
+}
+
+TEST_F(NetLayer, MessagesOverTheLimitAreNeverSent)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    std::string big(MESSAGE_LIMIT + 1, 'a');
+    EXPECT_EQ(server_send_to(big.data(), static_cast<int>(big.size()), 0), -1);
+    EXPECT_TRUE(server_slot_occupied(0));
+    EXPECT_EQ(server_take_lost_client(), -1);
+    rest(5);
+    drain(peers[0]);
+    EXPECT_TRUE(peers[0].inbox.empty());
+}
+
+TEST_F(NetLayer, AClientThatTakesNothingIsDroppedAndReportedOnce)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    ASSERT_EQ(admit(peers[1]), 2);
+    int result = 0;
+    for (int i = 0; i < 40 && result == 0; i++) {
+        result = server_send_to("/m", 3, 1);
+        drain(peers[0]);   // only slot 0 keeps up
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(server_slot_occupied(1));
+    EXPECT_TRUE(server_slot_occupied(0));
+    EXPECT_EQ(server_take_lost_client(), 1);
+    EXPECT_EQ(server_take_lost_client(), -1);
+}
+
+TEST_F(NetLayer, ClientWithoutConnection)
+{
+    char buffer[MESSAGE_LIMIT + 1];
+    EXPECT_EQ(client_connect_progress(), -1);
+    EXPECT_EQ(client_receive(buffer), 0);
+    EXPECT_EQ(client_send("/x", 3), -1);
+    EXPECT_EQ(client_close(), 0);
+}
+
+TEST_F(NetLayer, ClientTalksWithHost)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(client_open(HOST_PORT, local), 1);
+    int accepted = 0, progress = 0;
+    for (int round = 0; round < 500 && (progress == 0 || !accepted); round++) {
+        progress = client_connect_progress();
+        if (!accepted)
+            accepted = server_accept();
+        rest(1);
+    }
+    ASSERT_EQ(progress, 1);
+    ASSERT_EQ(accepted, 1);
+    EXPECT_EQ(client_connect_progress(), 1);
+    EXPECT_EQ(client_send("/up", 4), 0);
+    int slot = -1;
+    EXPECT_EQ(receive_on_host(&slot), std::string("/up", 4));
+    EXPECT_EQ(server_send_all("/down", 6), 0);
+    char buffer[MESSAGE_LIMIT + 1];
+    int length = 0;
+    for (int round = 0; round < 500 && length == 0; round++)
+        length = client_receive(buffer);
+    EXPECT_EQ(length, 6);
+    EXPECT_STREQ(buffer, "/down");
+    std::string big(MESSAGE_LIMIT + 1, 'a');
+    EXPECT_EQ(client_send(big.data(), static_cast<int>(big.size())), -1);
+    EXPECT_EQ(client_connect_progress(), 1);
+}
+
+// Over UDP the host listens on the default port, and a peer's message over
+// the limit is dropped on either side without blocking what follows.
+class NetLayerUdp : public NetLayer {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        NetLayer::SetUp();
+        udp = driver_index(UDP_NAME);
+        ASSERT_GE(udp, 0);
+    }
+    int udp = -1;
+};
+
+TEST_F(NetLayerUdp, OverlongMessagesAreDroppedOnBothSides)
+{
+    ASSERT_EQ(server_open(udp), 1);
+    int accepted = 0;
+    ASSERT_TRUE(connect_raw(peers[0], UDP_NAME, "127.0.0.1", [&] {
+        if (!accepted)
+            accepted = server_accept();
+    }));
+    ASSERT_EQ(accepted, 1);
+    send_raw(peers[0], std::string(2000, 'a'));
+    send_text(peers[0], "/ok");
+    int slot = -1;
+    EXPECT_EQ(receive_on_host(&slot), std::string("/ok", 4));
+
+    RAW_PEER host;
+    host.conn = conn_open(driver_id(UDP_NAME), ":24790");
+    ASSERT_NE(host.conn, nullptr);
+    ASSERT_EQ(conn_listen(host.conn), 0);
+    ASSERT_EQ(client_open("127.0.0.1:24790", udp), 1);
+    RAW_PEER accepted_end;
+    for (int round = 0; round < 500 && (!accepted_end.conn || client_connect_progress() == 0); round++) {
+        if (!accepted_end.conn)
+            accepted_end.conn = conn_accept(host.conn);
+        rest(1);
+    }
+    ASSERT_NE(accepted_end.conn, nullptr);
+    ASSERT_EQ(client_connect_progress(), 1);
+    send_raw(accepted_end, std::string(3000, 'b'));
+    send_text(accepted_end, "/fine");
+    char buffer[MESSAGE_LIMIT + 1];
+    std::vector<int> results;
+    for (int round = 0; round < 500 && (results.empty() || results.back() <= 0); round++) {
+        int length = client_receive(buffer);
+        if (length != 0)
+            results.push_back(length);
+        rest(1);
+    }
+    EXPECT_EQ(results, (std::vector<int>{-1, 6}));
+    EXPECT_STREQ(buffer, "/fine");
+    close_peer(accepted_end);
+    close_peer(host);
+}
+
+}  // namespace
