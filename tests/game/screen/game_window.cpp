@@ -1,0 +1,32 @@
+#include "game/screen/game_window.h"
+
+#include <allegro.h>
+
+#include "app/paths.h"
+#include "app/settings.h"
+#include "display/screen.h"
+#include "display/video_mode.h"
+
+const std::vector<int> window_update_methods = {UPDATE_DOUBLE_BUFFER, UPDATE_IMMEDIATE,
+                                                UPDATE_DIRTY_RECTANGLES};
+
+bool open_game_window(const char *title, const char *game_dir)
+{
+    if (allegro_init() != 0)
+        return false;
+    install_timer();
+    install_keyboard();
+    install_mouse();
+    reset_settings();
+    set_game_dir(game_dir);
+    if (set_video_mode() != 0)
+        return false;
+    set_window_title(title);
+    return true;
+}
+
+void use_update_method(int method)
+{
+    set_update_method(method);
+    init_screen_update();
+}
