@@ -206,6 +206,17 @@ TEST_F(FreshProcess, NoSoundWantedInstallsNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(FreshProcess, NoMusicReportsTheBuiltInCdVolume)
+{
+    EXPECT_EXIT(
+        {
+            set_config_bits(MUSIC_MIDI | MUSIC_CD, 0);
+            bool ok = init_sound() == 1 && get_music_volume() == 128 && get_midi_volume() == 255;
+            std::exit(ok ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FreshProcess, FailedInstallIsReportedAndLeavesSoundOff)
 {
     EXPECT_EXIT(

@@ -2,7 +2,7 @@
 #include "audio/sound.h"
 #include "audio/sound_lists.h"
 #include "app/settings.h"
-#include "fixtures.h"
+#include "audio/fixtures.h"
 #include "ui/temp_dir.h"
 
 #include <allegro.h>

@@ -2,8 +2,8 @@
 #include "ui/gui_data.h"
 #include "app/paths.h"
 #include "display/colours.h"
-#include "datafile_writer.h"
-#include "temp_dir.h"
+#include "ui/datafile_writer.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
