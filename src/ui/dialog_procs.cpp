@@ -52,13 +52,21 @@ void toggle_tick(DIALOG *d)
         ticks[d->d1] = ticks[d->d1] ? 0 : 1;
 }
 
+// Allegro's list reads dp2 as its multiple selection and would clear or
+// set the ticks on clicks and cursor keys: it never sees them.
+int list_without_ticks(int msg, DIALOG *d, int c)
+{
+    void *ticks = d->dp2;
+    d->dp2 = nullptr;
+    int result = d_list_proc(msg, d, c);
+    d->dp2 = ticks;
+    return result;
+}
+
 int check_list_click(DIALOG *d, int c)
 {
     int current = d->d1;
-    void *ticks = d->dp2;
-    d->dp2 = nullptr;   // keeps Allegro's multiple selection off
-    int result = d_list_proc(MSG_CLICK, d, c);
-    d->dp2 = ticks;
+    int result = list_without_ticks(MSG_CLICK, d, c);
     if (d->d1 == current)
         toggle_tick(d);
     d->flags |= D_DIRTY;
@@ -209,7 +217,7 @@ int d_check_list_proc(int msg, DIALOG *d, int c)
     case MSG_DCLICK:
         return D_O_K;
     default:
-        return d_list_proc(msg, d, c);
+        return list_without_ticks(msg, d, c);
     }
 }
 

@@ -1,0 +1,98 @@
+#include "dialog_screen.h"
+
+#include "app/paths.h"
+#include "app/settings.h"
+#include "display/colours.h"
+#include "display/screen.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace dialog_screen {
+
+const char TITLE[] = "Tesseravale dialog test";
+
+namespace {
+
+EARLY_COLOURS early;
+bool opened = false;
+
+void screen_size(int *w, int *h)
+{
+    *w = 800;
+    *h = 600;
+    if (const char *s = std::getenv("TESSERA_TEST_SCREEN"))
+        std::sscanf(s, "%dx%d", w, h);
+}
+
+} // namespace
+
+void open()
+{
+    if (opened)
+        return;
+    opened = true;
+    ASSERT_EQ(allegro_init(), 0);
+    ASSERT_EQ(install_timer(), 0);
+    ASSERT_EQ(install_keyboard(), 0);
+    ASSERT_GE(install_mouse(), 0);
+    reset_settings();
+    int w, h;
+    screen_size(&w, &h);
+    set_color_depth(32);
+    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0), 0) << allegro_error;
+    set_window_title(TITLE);
+    std::string game = std::string(TESSERA_GAME_DIR) + "/";
+    set_game_dir(game.c_str());
+    load_gui_data();
+    early = EARLY_COLOURS{col_white, col_yellow, col_blue, col_black};
+    init_dialogs();
+    init_screen_update();
+}
+
+const EARLY_COLOURS &early_colours()
+{
+    return early;
+}
+
+void script(double delay, const std::string &xdotool_args)
+{
+    std::string cmd = "(sleep " + std::to_string(delay) + "; WIN=$(xdotool search --onlyvisible --name '" +
+                      TITLE + "' | head -n 1); xdotool " + xdotool_args + ") >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
+void press(int scancode, int ascii)
+{
+    simulate_keypress(scancode << 8 | ascii);
+}
+
+WATCHDOG::WATCHDOG(unsigned seconds)
+{
+    std::signal(SIGALRM, [](int) {
+        static const char text[] = "a modal dialog did not return\n";
+        (void)!write(2, text, sizeof text - 1);
+        _exit(3);
+    });
+    alarm(seconds);
+}
+
+WATCHDOG::~WATCHDOG()
+{
+    alarm(0);
+}
+
+int count_colour(BITMAP *bmp, int x, int y, int w, int h, int colour)
+{
+    int n = 0;
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++)
+            n += getpixel(bmp, i, j) == colour;
+    return n;
+}
+
+} // namespace dialog_screen
