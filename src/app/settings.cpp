@@ -26,7 +26,7 @@ void set_update_method(int method)
     flags = (flags & ~UPDATE_METHOD_MASK) | (method & UPDATE_METHOD_MASK);
 }
 
-void set_music_mode(int mode)
+void set_music_choice(int mode)
 {
     flags = (flags & ~(MUSIC_CD | MUSIC_MIDI)) | (mode & (MUSIC_CD | MUSIC_MIDI));
 }

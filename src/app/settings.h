@@ -46,7 +46,7 @@ extern const int &video_depth;
 // Settings word and wanted mode; all five method bits are cleared before one
 // is set, and the two music modes exclude each other (0 for no music).
 void set_update_method(int method);
-void set_music_mode(int mode);
+void set_music_choice(int mode);
 void set_shading(int shading);
 void set_config_bits(int bits, int on);
 void set_video_size(int width, int height);

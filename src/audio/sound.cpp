@@ -72,11 +72,11 @@ int init_sound()
     set_midi_volume(midi_volume);
     set_digi_volume(digi_volume);
     set_cd_volume(cd_volume);
-    set_sound_music_mode(0);
+    set_music_mode(0);
     if (config_flags & MUSIC_MIDI)
-        set_sound_music_mode(MODE_MIDI);
+        set_music_mode(MODE_MIDI);
     else if (config_flags & MUSIC_CD)
-        set_sound_music_mode(MODE_CD);
+        set_music_mode(MODE_CD);
     if (sound_caps & CAPS_DIGI)
         reset_ring();
     return sound_installed;
@@ -92,7 +92,7 @@ int get_sound_caps()
     return sound_caps;
 }
 
-void set_sound_music_mode(int mode)
+void set_music_mode(int mode)
 {
     if (mode == 0)
         sound_caps &= ~(MODE_CD | MODE_MIDI);

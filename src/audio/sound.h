@@ -21,7 +21,7 @@ int init_sound();
 int sound_is_installed();
 int get_sound_caps();
 // 0 clears both modes; MODE_MIDI or MODE_CD takes effect only with its caps bit.
-void set_sound_music_mode(int mode);
+void set_music_mode(int mode);
 
 // Loads the effect at position of the effect list into the next ring slot and
 // plays it; the slot's earlier sample is destroyed first.

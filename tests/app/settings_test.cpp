@@ -241,9 +241,9 @@ TEST(SettingsWord, MethodAndMusicBitsStayExclusive)
     set_update_method(UPDATE_DIRTY_RECTANGLES);
     set_update_method(UPDATE_PAGE_FLIP);
     EXPECT_EQ(config_flags & UPDATE_METHOD_MASK, UPDATE_PAGE_FLIP);
-    set_music_mode(MUSIC_CD);
+    set_music_choice(MUSIC_CD);
     EXPECT_EQ(config_flags & (MUSIC_CD | MUSIC_MIDI), MUSIC_CD);
-    set_music_mode(0);
+    set_music_choice(0);
     EXPECT_EQ(config_flags & (MUSIC_CD | MUSIC_MIDI), 0);
     EXPECT_EQ(config_flags & (SOUND_ON | WINDOWED), SOUND_ON | WINDOWED);
 }

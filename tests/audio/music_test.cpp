@@ -96,7 +96,7 @@ TEST_F(Music, NothingHappensWithoutAPlaylistOrOutsideMidiMode)
     EXPECT_EQ(music_last_track(), last);
 
     set_playlist(game_playlist);
-    set_sound_music_mode(0);
+    set_music_mode(0);
     EXPECT_EQ(music_playing(), 0);
     play_music(0, 0);
     play_music(-1, 0);

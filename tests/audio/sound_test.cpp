@@ -133,7 +133,7 @@ TEST_F(Sound, VolumesAreKeptAndFollowTheMusicMode)
     set_music_volume(60);
     EXPECT_EQ(get_midi_volume(), 60);
     EXPECT_EQ(get_cd_volume(), 70);
-    set_sound_music_mode(0);
+    set_music_mode(0);
     EXPECT_EQ(get_music_volume(), 70);
     set_music_volume(50);
     EXPECT_EQ(get_cd_volume(), 50);
@@ -156,7 +156,7 @@ TEST_F(Sound, MusicModeNeedsItsDriver)
         {MODE_MIDI | MODE_CD, MODE_MIDI},
     };
     for (auto c : cases) {
-        set_sound_music_mode(c.mode);
+        set_music_mode(c.mode);
         EXPECT_EQ(get_sound_caps() & (MODE_MIDI | MODE_CD), c.expect) << c.mode;
     }
 }
