@@ -193,7 +193,7 @@ TEST_F(Ipx, DatagramsReachTheirVirtualPortWithTheSender)
 {
     DATAGRAM_CHANNEL* a = open(nullptr);
     DATAGRAM_CHANNEL* b = open(nullptr);
-    ASSERT_EQ(channel_set_target(a, (std::string(HOME) + ":3").c_str()), 0);
+    ASSERT_EQ(channel_set_target(a, channel_local_address(b)), 0);
     std::string largest(IPX_DATA_MAX, 'x');
     EXPECT_NE(channel_send(a, largest.data(), IPX_DATA_MAX + 1), 0);
     ASSERT_EQ(channel_send(a, largest.data(), IPX_DATA_MAX), 0);
@@ -203,7 +203,7 @@ TEST_F(Ipx, DatagramsReachTheirVirtualPortWithTheSender)
     for (int i = 0; i < 2000 && !channel_query(b); i++)
         pause_ms(1);
     EXPECT_EQ(channel_receive(b, buffer, sizeof buffer, sender), IPX_DATA_MAX);
-    EXPECT_EQ(std::string(sender), std::string(HOME) + ":2");
+    EXPECT_STREQ(sender, channel_local_address(a));
     EXPECT_EQ(channel_receive(b, buffer, 3, nullptr), 3) << "the rest is lost";
     EXPECT_EQ(std::string(buffer, 3), "hel");
     EXPECT_EQ(channel_receive(b, buffer, sizeof buffer, nullptr), -1);
@@ -214,7 +214,7 @@ TEST_F(Ipx, SeventeenthDatagramForAFullMailboxIsDropped)
 {
     DATAGRAM_CHANNEL* a = open(nullptr);
     DATAGRAM_CHANNEL* b = open(nullptr);
-    ASSERT_EQ(channel_set_target(a, (std::string(HOME) + ":3").c_str()), 0);
+    ASSERT_EQ(channel_set_target(a, channel_local_address(b)), 0);
     for (int i = 0; i < 17; i++) {
         std::string text = std::to_string(i);
         ASSERT_EQ(channel_send(a, text.data(), static_cast<int>(text.size())), 0);
