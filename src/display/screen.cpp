@@ -57,7 +57,7 @@ static void make_view_bitmaps(BITMAP *parent)
 
 // The flip methods point screen at the page being drawn; it goes back to the
 // real screen before anything is destroyed.
-static void release_screen_state()
+void shutdown_screen_update()
 {
     if (screen_pages[0])
         screen = screen_pages[0];
@@ -137,7 +137,7 @@ void init_screen_update()
         if (v.h == 0)
             v.h = SCREEN_H;
     }
-    release_screen_state();
+    shutdown_screen_update();
     switch (update_method()) {
     case UPDATE_DOUBLE_BUFFER:
         init_back_buffer();

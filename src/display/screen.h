@@ -13,6 +13,10 @@ struct VIEW_RECT {
 // Builds the pages or back buffer of the method in config_flags, fills the
 // colour slots and clears the screen; ends the program when it cannot.
 void init_screen_update();
+// Gives screen back its real bitmap and frees the pages and buffers; due
+// before the graphics mode changes (text mode at shutdown included), since
+// the flip methods leave screen pointing at a page Allegro is about to free.
+void shutdown_screen_update();
 void begin_screen_update();
 void update_screen();
 BITMAP *get_draw_bitmap();

@@ -381,4 +381,8 @@ TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
         expected_page ^= 1;
     }
     EXPECT_EQ(screen, real_screen);
+    frame([](BITMAP *b) { clear_to_color(b, rgb(GREEN)); });
+    EXPECT_NE(screen, real_screen);
+    shutdown_screen_update();   // text mode next must not free the page screen points at
+    EXPECT_EQ(screen, real_screen);
 }
