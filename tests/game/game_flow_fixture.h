@@ -89,6 +89,7 @@ protected:
         add_tileset_tiles(standard->name.c_str());
         add_tileset_start(standard->name.c_str());
         random_seed = seed;
+        chat_input[0] = '\0';
         game_started = -1;
         list_pool_init();
         start_new_game("deftheme.dat");
