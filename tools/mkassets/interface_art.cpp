@@ -174,7 +174,7 @@ DatObject cursor(const Bitmap& b, const std::string& name, int hot) {
 
 }  // namespace
 
-std::vector<DatObject> interface_datafile(const std::string& font_dir) {
+std::vector<DatObject> interface_datafile(const std::string& font_dir, const std::string& theme_file) {
   std::vector<DatObject> d;
   d.push_back(bmp(bar(126, 18, {150, 78, 44}, {96, 42, 24}, kGold), "OK_BUTTON"));
   d.push_back(bmp(slot(24, 24, false), "BUTTON"));
@@ -201,7 +201,7 @@ std::vector<DatObject> interface_datafile(const std::string& font_dir) {
   d.push_back(bmp(radio(false), "RADIO_OFF"));
   d.push_back(bmp(panel(720, 430, 10, 16), "LARGE_PANEL"));
   d.push_back(bmp(name_field(), "NAME_FIELD"));
-  d.push_back(bmp(menu_picture(font_dir), "BACKGROUND"));
+  d.push_back(bmp(menu_picture(font_dir, theme_file), "BACKGROUND"));
   d.push_back(dat_palette(shared_palette(), "PALETTE"));
   return d;
 }

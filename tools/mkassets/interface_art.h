@@ -9,4 +9,5 @@
 
 constexpr int kInterfaceObjects = 42;
 
-std::vector<DatObject> interface_datafile(const std::string& font_dir);
+// The menu picture draws its tiles from the theme file.
+std::vector<DatObject> interface_datafile(const std::string& font_dir, const std::string& theme_file);

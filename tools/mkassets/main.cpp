@@ -42,7 +42,7 @@ void generate(const std::string& out, const std::string& font_dir) {
   for (const TileSet& set : shipped_tilesets()) write_text(out + "/" + set.file, tileset_text(set));
   write_file(out + "/deftheme.dat", encode_datafile(theme_datafile()));
   write_file(out + "/fonts.dat", encode_datafile(fonts_datafile(font_dir)));
-  write_file(out + "/intrface.dat", encode_datafile(interface_datafile(font_dir)));
+  write_file(out + "/intrface.dat", encode_datafile(interface_datafile(font_dir, out + "/deftheme.dat")));
   write_sounds(out);
 }
 

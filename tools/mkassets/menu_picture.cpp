@@ -2,43 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
-#include "board_layout.h"
-#include "cell_art.h"
 #include "fonts.h"
+#include "game_tiles.h"
 #include "palette.h"
 #include "pawn_art.h"
-#include "tile_overlays.h"
-#include "tile_render.h"
+#include "rules/deck.h"
 
 namespace {
 
 const Rgb kInk{22, 16, 10};
-
-struct GeneratedTheme {
-  std::map<uint32_t, std::vector<Bitmap>> cells;
-  std::map<uint32_t, Bitmap> overlays;
-  std::vector<Bitmap> goods = goods_icons();
-  GeneratedTheme() {
-    for (uint32_t p = 0; p < 256; p++)
-      for (int v = 0; v < cell_variant_count(uint8_t(p)); v++) cells[p].push_back(render_cell(scene_for_pattern(uint8_t(p), v)));
-    for (Overlay& o : bonus_overlays()) overlays[o.flags] = std::move(o.image);
-  }
-  ThemeView view() {
-    ThemeView v;
-    v.cell = [this](uint32_t p, int) -> BITMAP* {
-      auto it = cells.find(p);
-      return it == cells.end() ? nullptr : it->second[hash(p, 3) % it->second.size()].get();
-    };
-    v.overlay = [this](uint32_t f) -> BITMAP* {
-      auto it = overlays.find(f);
-      return it == overlays.end() ? nullptr : it->second.get();
-    };
-    v.goods = [this](int i) { return goods[size_t(i)].get(); };
-    return v;
-  }
-};
 
 // Shades the picture toward black inside a soft ellipse.
 void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
@@ -50,24 +23,21 @@ void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
     }
 }
 
-void draw_board(BITMAP* dst) {
-  GeneratedTheme theme;
-  ThemeView view = theme.view();
+void draw_board(BITMAP* dst, const std::string& theme_file) {
+  GameTheme theme(theme_file);
   const int cols = 9, rows = 7, ox = (800 - cols * 96) / 2, oy = (600 - rows * 96) / 2;
   int n = 0;
-  for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 11)) {
+  for (const PlacedTile& p : lay_board(cols, rows, 17)) {
     // A game grows from the middle of the table; leave its corners bare.
     if (std::hypot((p.x - 4) / 4.8, (p.y - 3) / 3.7) > 1.0) continue;
-    Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, view);
-    Bitmap turned = new_bitmap(48, 48);
-    rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
+    BITMAP* image = static_cast<BITMAP*>(get_tile_bitmap(p.tile));
     if (n++ % 4 == 1) {
       Bitmap man = pawn_sprite(n % 4, player_colours()[hash(uint32_t(n)) % 8].rgb);
-      draw_sprite(turned.get(), man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
+      draw_sprite(image, man.get(), 16 * (n % 3), 32 - man->h + 16 * (n / 3 % 2));
     }
     int x = ox + p.x * 96, y = oy + p.y * 96;
     darken(dst, x + 52, y + 54, 56, 56, 0.5);
-    stretch_sprite(dst, turned.get(), x, y, 96, 96);
+    stretch_sprite(dst, image, x, y, 96, 96);
   }
 }
 
@@ -95,11 +65,11 @@ void draw_title(BITMAP* dst, const std::string& font_dir) {
 
 }  // namespace
 
-Bitmap menu_picture(const std::string& font_dir) {
+Bitmap menu_picture(const std::string& font_dir, const std::string& theme_file) {
   Bitmap b = new_bitmap(800, 600);
   for (int y = 0; y < 600; y++)
     for (int x = 0; x < 800; x++) put(b.get(), x, y, scale(wood(x, y / 3, 31), 0.8));
-  draw_board(b.get());
+  draw_board(b.get(), theme_file);
   for (int y = 0; y < 600; y++)
     for (int x = 0; x < 800; x++) {
       double v = std::hypot((x - 400) / 520.0, (y - 300) / 420.0);

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "board_layout.h"
+#include "game_tiles.h"
 #include "paint.h"
-#include "tile_render.h"
+#include "rules/deck.h"
 #include "tilesets.h"
 
 namespace {
@@ -34,32 +33,6 @@ struct Sheet {
   void save(const std::string& path) { save_bitmap(path.c_str(), b.get(), nullptr); }
 };
 
-ThemeView view_of(DATAFILE* theme) {
-  DATAFILE* common = folder(theme, "Tiles/Common");
-  DATAFILE* bonus = folder(theme, "Tiles/Bonus");
-  DATAFILE* goods = folder(theme, "Goods");
-  ThemeView v;
-  auto draws = std::make_shared<unsigned>(0);
-  v.cell = [common, draws](uint32_t p, int) -> BITMAP* {
-    for (int i = 0; common[i].type != DAT_END; i++) {
-      unsigned q;
-      if (std::sscanf(get_datafile_property(&common[i], DAT_ID('N', 'A', 'M', 'E')), "%x_DAT", &q) == 1 && q == p) {
-        DATAFILE* vars = static_cast<DATAFILE*>(common[i].dat);
-        return static_cast<BITMAP*>(vars[hash((*draws)++) % unsigned(count(vars))].dat);
-      }
-    }
-    return nullptr;
-  };
-  v.overlay = [bonus](uint32_t f) -> BITMAP* {
-    char name[16];
-    std::snprintf(name, sizeof name, "%08X", unsigned(f));
-    DATAFILE* o = find_datafile_object(bonus, name);
-    return o ? static_cast<BITMAP*>(o->dat) : nullptr;
-  };
-  v.goods = [goods](int i) { return static_cast<BITMAP*>(goods[i].dat); };
-  return v;
-}
-
 void cells_sheet(DATAFILE* theme, const std::string& out) {
   DATAFILE* common = folder(theme, "Tiles/Common");
   Sheet s(16 * 52 + 4, 16 * 52 + 4);
@@ -70,19 +43,23 @@ void cells_sheet(DATAFILE* theme, const std::string& out) {
   s.save(out + "/cells.bmp");
 }
 
-void tiles_sheet(const ThemeView& v, const std::string& out) {
-  std::vector<TileLine> all;
-  for (const TileSet& set : shipped_tilesets()) all.insert(all.end(), set.tiles.begin(), set.tiles.end());
+// Every line of the shipped sets once, as the game draws it.
+void tiles_sheet(const std::string& out) {
+  std::vector<TILE_LINE> all;
+  for (const TileSet& set : shipped_tilesets())
+    for (TILE_LINE l : set.tiles) {
+      l.count = 1;
+      all.push_back(l);
+    }
+  std::vector<int> tiles = build_game_deck(all, 5);
   const int per_row = 10, cell = 48 * 2 + 6;
   Sheet s(per_row * cell + 6, int(all.size() + per_row - 1) / per_row * cell + 6);
-  for (size_t i = 0; i < all.size(); i++) {
-    Bitmap t = render_tile(cell_patterns(all[i]), all[i].flags, v);
-    s.put(t.get(), 6 + int(i % per_row) * cell, 6 + int(i / per_row) * cell, 2);
-  }
+  for (size_t i = 0; i < tiles.size(); i++)
+    s.put(static_cast<BITMAP*>(get_tile_bitmap(tiles[i])), 6 + int(i % per_row) * cell, 6 + int(i / per_row) * cell, 2);
   s.save(out + "/tiles.bmp");
 }
 
-void board_sheet(DATAFILE* theme, const ThemeView& v, const std::string& out) {
+void board_sheet(DATAFILE* theme, const std::string& out) {
   const int cols = 12, rows = 8;
   BITMAP* empty = static_cast<BITMAP*>(find_datafile_object(theme, "MapUI/TILE")->dat);
   BITMAP* grid = static_cast<BITMAP*>(find_datafile_object(theme, "MapUI/GRID")->dat);
@@ -93,11 +70,8 @@ void board_sheet(DATAFILE* theme, const ThemeView& v, const std::string& out) {
     for (int x = 0; x < cols; x++) blit(empty, board.get(), 0, 0, x * 48, y * 48, 48, 48);
   set_trans_blender(0, 0, 0, 128);
   int n = 0;
-  for (const PlacedTile& p : lay_board(shipped_tilesets()[0].tiles, cols, rows, 7)) {
-    Bitmap t = render_tile(cell_patterns(p.line), p.line.flags, v);
-    Bitmap turned = new_bitmap(48, 48);
-    rotate_sprite(turned.get(), t.get(), 0, 0, itofix(p.turns * 64));
-    blit(turned.get(), board.get(), 0, 0, p.x * 48, p.y * 48, 48, 48);
+  for (const PlacedTile& p : lay_board(cols, rows, 7)) {
+    blit(static_cast<BITMAP*>(get_tile_bitmap(p.tile)), board.get(), 0, 0, p.x * 48, p.y * 48, 48, 48);
     draw_trans_sprite(board.get(), grid, p.x * 48, p.y * 48);
     if (n++ % 3) continue;
     int kind = n % 4, colour = n % 8, cx = p.x * 48 + 16 * (n % 3), cy = p.y * 48 + 16 * (n / 3 % 3);
@@ -217,10 +191,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load the theme\n");
     return 1;
   }
-  ThemeView v = view_of(theme);
   cells_sheet(theme, out);
-  tiles_sheet(v, out);
-  board_sheet(theme, v, out);
+  {
+    GameTheme game_theme(game + "/deftheme.dat");
+    tiles_sheet(out);
+    board_sheet(theme, out);
+  }
   pawns_sheet(theme, out);
   items_sheet(theme, out);
   fonts_sheet(game, out);

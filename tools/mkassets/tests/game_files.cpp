@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -45,41 +44,23 @@ int mask_pixels(BITMAP* b) {
   return n;
 }
 
-namespace {
-
-std::string trimmed(std::string line) {
-  line = line.substr(0, line.find('#'));
-  size_t a = 0, b = line.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(line[a]))) a++;
-  while (b > a && std::isspace(static_cast<unsigned char>(line[b - 1]))) b--;
-  return line.substr(a, b - a);
-}
-
-TileLine parse_line(const std::string& l) {
-  TileLine t{};
-  unsigned v[5] = {};
-  EXPECT_EQ(std::sscanf(l.c_str(), "%d,%x,%x,%x,%x,%x", &t.count, &v[0], &v[1], &v[2], &v[3], &v[4]), 6) << l;
-  t.n = v[0], t.w = v[1], t.e = v[2], t.s = v[3], t.flags = v[4];
-  return t;
-}
-
-}  // namespace
-
 ReadSet read_tileset(const std::string& file) {
+  std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(TESSERA_GAME_DIR);
+  scan_tilesets();
   ReadSet set;
-  std::istringstream in(read_text(game_path(file)));
-  std::string raw, section;
-  while (std::getline(in, raw)) {
-    std::string line = trimmed(raw);
-    if (line.empty()) continue;
-    if (line[0] == '[') {
-      section = line;
-      continue;
+  for (int i = 0; i < get_tileset_count(); i++)
+    if (get_tileset(i)->file == file) {
+      set.name = get_tileset(i)->name;
+      set.version = get_tileset(i)->version;
     }
-    if (section == "[name]") set.name = line;
-    if (section == "[version]") set.version = line;
-    if (section == "[tiles]") set.tiles.push_back(parse_line(line));
-    if (section == "[start]") set.start.push_back(parse_line(line));
-  }
+  free_tile_lines();
+  add_tileset_tiles(set.name.c_str());
+  add_tileset_start(set.name.c_str());
+  set.tiles = tile_lines;
+  set.start = start_tile_lines;
+  free_tile_lines();
+  clear_tileset_list();
+  std::filesystem::current_path(here);
   return set;
 }

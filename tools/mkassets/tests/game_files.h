@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tilesets.h"
+#include "rules/tileset.h"
 
 // Starts Allegro once (no display, no timer) at the given colour depth and
 // conversion mode for the loads that follow.
@@ -29,10 +29,9 @@ std::string name_of(DATAFILE* obj);
 // Number of pixels of the mask colour of the bitmap's depth.
 int mask_pixels(BITMAP* b);
 
-// A tile-set file read by the game's rules: comments, trimming, exact
-// section headers, "%d,%x,%x,%x,%x,%x" lines.
+// A tile-set file of the game directory as the game's rules read it.
 struct ReadSet {
   std::string name, version;
-  std::vector<TileLine> tiles, start;
+  std::vector<TILE_LINE> tiles, start;
 };
 ReadSet read_tileset(const std::string& file);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game_files.h"
-#include "tile_cells.h"
-#include "tile_render.h"
+#include "game_tiles.h"
+#include "rules/deck.h"
 
 namespace {
 
@@ -35,42 +35,6 @@ bool has_colour(RLE_SPRITE* r, int rgb) {
     for (int x = 0; x < b->w; x++) found |= getpixel(b, x, y) == rgb;
   destroy_bitmap(b);
   return found;
-}
-
-// The game's cell graphics table: folders Odd, Even, Common in order, one
-// entry per nested datafile, parity mask from the folder or CKBD.
-struct Entry {
-  unsigned pattern;
-  int mask;
-  int variants;
-};
-
-std::vector<Entry> graphics_table(DATAFILE* theme) {
-  std::vector<Entry> table;
-  const std::pair<const char*, int> folders[] = {{"Tiles/Odd", 1}, {"Tiles/Even", 2}, {"Tiles/Common", 3}};
-  for (auto [path, mask] : folders) {
-    DATAFILE* f = nested(theme, path);
-    for (int i = 0; f && f[i].type != DAT_END; i++) {
-      if (f[i].type != DAT_FILE) continue;
-      Entry e{0, mask, 0};
-      EXPECT_EQ(std::sscanf(name_of(&f[i]).c_str(), "%x_DAT", &e.pattern), 1);
-      DATAFILE* v = static_cast<DATAFILE*>(f[i].dat);
-      for (int j = 0; v[j].type != DAT_END; j++) {
-        if (v[j].type != DAT_BITMAP) continue;
-        e.variants++;
-        const char* ckbd = get_datafile_property(&v[j], DAT_ID('C', 'K', 'B', 'D'));
-        if (*ckbd) e.mask = std::atoi(ckbd);
-      }
-      table.push_back(e);
-    }
-  }
-  return table;
-}
-
-bool found(const std::vector<Entry>& table, uint32_t p, int mask) {
-  for (const Entry& e : table)
-    if (e.pattern == p && (e.mask & mask)) return e.variants > 0;
-  return false;
 }
 
 }  // namespace
@@ -200,21 +164,18 @@ TEST_F(Theme, OverlaysHaveTheirNamesAndSizes) {
   }
 }
 
+// Through the game's own loader and cell graphics choice.
 TEST_F(Theme, EveryCellOfEveryShippedTileFindsAGraphic) {
-  const int own[9] = {4, 2, 2, 3, 0, 1, 0, 0, 8};
-  std::vector<Entry> table = graphics_table(dat());
+  GameTheme theme(game_path("deftheme.dat"));
   for (const char* file : {"standard.tts", "traders.tts"}) {
     ReadSet set = read_tileset(file);
-    for (const auto* lines : {&set.tiles, &set.start})
-      for (const TileLine& l : *lines) {
-        CellGrid g = cell_patterns(l);
-        for (int i = 0; i < 9; i++) {
-          uint32_t p = g[size_t(i / 3)][size_t(i % 3)];
-          int mask = i % 2 ? 2 : 1;
-          bool hit = i != 4 && found(table, transform_pattern(p, own[i]), mask);
-          for (int t = 0; t < 4 && !hit; t++) hit = found(table, transform_pattern(p, t), mask);
-          EXPECT_TRUE(hit) << file << " pattern " << std::hex << p << " cell " << i;
-        }
+    std::vector<TILE_LINE> lines = set.tiles;
+    lines.insert(lines.end(), set.start.begin(), set.start.end());
+    build_game_deck(lines, 1);
+    for (int tile = 0; tile < tile_count; tile++)
+      for (int i = 0; i < 9; i++) {
+        const CELL& c = deck[size_t(tile)].cells[i / 3][i % 3];
+        EXPECT_NE(c.graphic, nullptr) << file << " pattern " << std::hex << c.pattern << " cell " << i;
       }
   }
 }

@@ -7,17 +7,17 @@
 
 namespace {
 
-int total(const std::vector<TileLine>& lines) {
-  return std::accumulate(lines.begin(), lines.end(), 0, [](int s, const TileLine& l) { return s + l.count; });
+int total(const std::vector<TILE_LINE>& lines) {
+  return std::accumulate(lines.begin(), lines.end(), 0, [](int s, const TILE_LINE& l) { return s + l.count; });
 }
 
-uint32_t flag_union(const std::vector<TileLine>& lines) {
+uint32_t flag_union(const std::vector<TILE_LINE>& lines) {
   uint32_t f = 0;
-  for (const TileLine& l : lines) f |= l.flags;
+  for (const TILE_LINE& l : lines) f |= l.flags;
   return f;
 }
 
-void expect_line(const TileLine& got, const TileLine& want) {
+void expect_line(const TILE_LINE& got, const TILE_LINE& want) {
   EXPECT_EQ(got.count, want.count);
   EXPECT_EQ(got.n, want.n);
   EXPECT_EQ(got.w, want.w);
@@ -42,7 +42,7 @@ TEST(StandardTileSet, HoldsTheBuiltInFiftyLinesAndStartLine) {
 TEST(StandardTileSet, SampledLinesMatchTheBuiltInTable) {
   const struct {
     size_t index;
-    TileLine line;
+    TILE_LINE line;
   } table[] = {
       {0, {3, 0xc0, 0xa, 0xa, 0, 0}},        {9, {9, 0, 0xa, 0, 0x5, 0}},
       {14, {8, 0x5, 0, 0, 0x5, 0}},          {22, {1, 0xf0, 0xf0, 0xf0, 0xf0, 0x1}},
@@ -65,7 +65,7 @@ TEST(SecondTileSet, ShowsGoodsMalusJoinsAndOverlays) {
   EXPECT_NE(s.name, "Standard");
   EXPECT_FALSE(s.start.empty());
   std::set<uint32_t> goods;
-  for (const TileLine& l : s.tiles) goods.insert(l.flags & 0x300);
+  for (const TILE_LINE& l : s.tiles) goods.insert(l.flags & 0x300);
   EXPECT_EQ(goods, (std::set<uint32_t>{0, 0x100, 0x200, 0x300}));
   uint32_t f = flag_union(s.tiles);
   for (uint32_t bit : {0x20u, 0x8000u, 0x10000u, 0x20000u, 0x40000u, 0x80000u}) EXPECT_TRUE(f & bit) << std::hex << bit;
@@ -76,7 +76,7 @@ TEST(ShippedTileSets, EveryLineHasAPositiveCountAndKnownFlags) {
   for (const char* file : {"standard.tts", "traders.tts"}) {
     ReadSet s = read_tileset(file);
     for (const auto* lines : {&s.tiles, &s.start})
-      for (const TileLine& l : *lines) {
+      for (const TILE_LINE& l : *lines) {
         EXPECT_GT(l.count, 0) << file;
         EXPECT_EQ(l.flags & ~known, 0u) << file << " " << std::hex << l.flags;
       }
