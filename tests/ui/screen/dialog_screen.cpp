@@ -59,10 +59,17 @@ const EARLY_COLOURS &early_colours()
     return early;
 }
 
-void script(double delay, const std::string &xdotool_args)
+void script_when_shown(int x, int y, int r, int g, int b, const std::string &xdotool_args)
 {
-    std::string cmd = "(sleep " + std::to_string(delay) + "; WIN=$(xdotool search --onlyvisible --name '" +
-                      TITLE + "' | head -n 1); xdotool " + xdotool_args + ") >/dev/null 2>&1 &";
+    char background[8], crop[64];
+    std::snprintf(background, sizeof background, "%02X%02X%02X", r, g, b);
+    std::snprintf(crop, sizeof crop, "1x1+%d+%d", x, y);
+    std::string pixel = std::string("import -window root -crop ") + crop +
+                        " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'";
+    std::string cmd = std::string("(i=0; while [ \"$(") + pixel + ")\" = '#" + background +
+                      "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done; " +
+                      "WIN=$(xdotool search --onlyvisible --name '" + TITLE +
+                      "' | head -n 1); xdotool " + xdotool_args + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 }
 

@@ -21,9 +21,10 @@ struct EARLY_COLOURS {
 void open();
 const EARLY_COLOURS &early_colours();
 
-// Runs a shell command in the background after delay seconds, with the
-// window's id in $WIN: xdotool scripts while a modal dialog runs.
-void script(double delay, const std::string &xdotool_args);
+// Runs xdotool in the background, with the window's id in $WIN, once the
+// pixel (x, y) of the window no longer shows the background colour (r, g, b):
+// input for a modal dialog that has been drawn.
+void script_when_shown(int x, int y, int r, int g, int b, const std::string &xdotool_args);
 // Allegro's key buffer, for input without the X server.
 void press(int scancode, int ascii = 0);
 

@@ -104,8 +104,9 @@ TEST_F(MessageBox, ClickOnOkClosesItAndTheScreenComesBack)
     WATCHDOG watchdog(20);
     clear_to_color(screen, makecol(0, 128, 255));
     const DIALOG &ok = dlg_message[4];
-    dialog_screen::script(0.5, "mousemove --window $WIN " + std::to_string(ok.x + ok.w / 2) + " " +
-                                   std::to_string(ok.y + ok.h / 2) + " " + CLICK);
+    dialog_screen::script_when_shown(ok.x + 3, ok.y + 3, 0, 128, 255,
+                                     "mousemove --window $WIN " + std::to_string(ok.x + ok.w / 2) +
+                                         " " + std::to_string(ok.y + ok.h / 2) + " " + CLICK);
     message_box("Error - cannot start server!\n");
     XWindowPixels x(dialog_screen::TITLE);
     RGB8 want{0, 128, 255};
@@ -128,7 +129,9 @@ TEST_F(MessageBox, AlertShowsTheLinesWithOneButton)
 {
     WATCHDOG watchdog(20);
     int fg = gui_fg_color, bg = gui_bg_color;
-    dialog_screen::script(0.5, "mousemove --window $WIN 5 5 sleep 0.2 key Return");
+    clear_to_color(screen, makecol(0, 0, 0));
+    dialog_screen::script_when_shown(SCREEN_W / 2, SCREEN_H / 2, 0, 0, 0,
+                                     "mousemove --window $WIN 5 5 sleep 0.2 key Return");
     alert_box("Unable to join.\nThe game has already started.");
     EXPECT_EQ(gui_fg_color, fg);
     EXPECT_EQ(gui_bg_color, bg);
@@ -178,12 +181,15 @@ TEST_F(NameEntry, TypedAndOkClickedOnTheKeyboard)
     clear_to_color(screen, makecol(255, 0, 128));
     const DIALOG &ok = dlg_keyboard[KEYBOARD_OK];
     const DIALOG &panel = dlg_keyboard[0];
-    dialog_screen::script(0.5, "mousemove --window $WIN " + std::to_string(panel.x + 5) + " " +
-                                   std::to_string(panel.y + 5) + " type --delay 150 Ab1 ; xdotool mousemove --window $WIN " +
+    const DIALOG &key_a = dlg_keyboard[KEYBOARD_FIRST_KEY];
+    // Lower case: the shift state is read when the dialog takes the key.
+    dialog_screen::script_when_shown(key_a.x + 2, key_a.y + 2, 255, 0, 128,
+                                   "mousemove --window $WIN " + std::to_string(panel.x + 5) + " " +
+                                   std::to_string(panel.y + 5) + " type --delay 150 ab1 ; xdotool mousemove --window $WIN " +
                                    std::to_string(ok.x + ok.w / 2) + " " +
                                    std::to_string(ok.y + ok.h / 2) + " " + CLICK);
     EXPECT_EQ(enter_name(name), 1);
-    EXPECT_STREQ(name, "Ab1");
+    EXPECT_STREQ(name, "ab1");
     EXPECT_EQ(getpixel(screen, panel.x + 10, panel.y + 10), makecol(255, 0, 128));
     EXPECT_EQ(dlg_keyboard[KEYBOARD_NAME].dp, name);
 }

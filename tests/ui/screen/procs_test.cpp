@@ -3,6 +3,7 @@
 
 #include "audio/sound.h"
 #include "display/colours.h"
+#include "display/screen.h"
 #include "ui/button_procs.h"
 #include "ui/dialog_procs.h"
 #include "ui/dialogs.h"
@@ -135,6 +136,57 @@ TEST_F(Procs, PanelAndItsCopyDrawTheImage)
     std::vector<int> first = area(a), second = area(b);
     EXPECT_EQ(first, second);
     EXPECT_LT(count_colour(screen, a.x, a.y, a.w, a.h, 0), a.w * a.h / 2);
+}
+
+TEST_F(Procs, GameButtonDrawsOnTheFrameBeingBuilt)
+{
+    DIALOG d = dlg_menu_button[0];
+    d.x = 300;
+    d.y = 300;
+    begin_screen_update();
+    BITMAP *frame = get_draw_bitmap();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame, screen);
+    clear_to_color(frame, 0);
+    d.proc(MSG_DRAW, &d, 0);
+    EXPECT_LT(count_colour(frame, d.x, d.y, d.w, d.h, 0), d.w * d.h);
+    EXPECT_EQ(count_colour(screen, d.x, d.y, d.w, d.h, 0), d.w * d.h);
+}
+
+TEST_F(Procs, HiliteButtonSavesTheAreaUnderItsOutline)
+{
+    DIALOG d = {d_hilite_button_proc, 200, 200, 1, 1, col_white, col_yellow, 0, 0, 0, 0,
+                const_cast<char *>("Hi"), get_radio_on_bitmap(), nullptr};
+    clear_to_color(screen, makecol(0, 0, 90));
+    d.flags = D_GOTFOCUS;
+    d.proc(MSG_DRAW, &d, 0);
+    BITMAP *image = get_radio_on_bitmap();
+    EXPECT_EQ(d.w, image->w);
+    EXPECT_EQ(d.h, image->h);
+    ASSERT_NE(d.dp3, nullptr);
+    EXPECT_EQ(getpixel(static_cast<BITMAP *>(d.dp3), 0, 0), makecol(0, 0, 90));
+    d.flags = 0;
+    d.proc(MSG_DRAW, &d, 0);
+    EXPECT_EQ(d.dp3, nullptr);
+    d.flags = D_GOTFOCUS;
+    d.proc(MSG_DRAW, &d, 0);
+    d.proc(MSG_END, &d, 0);
+    EXPECT_EQ(d.dp3, nullptr);
+}
+
+TEST_F(Procs, ShadowButtonTakesItsFocusColour)
+{
+    DIALOG d = {d_shadow_button_proc, 100, 300, 126, 27, makecol(255, 0, 0), makecol(0, 255, 0),
+                0, 0, 0, 0, const_cast<char *>("Shadow"), nullptr, nullptr};
+    struct { int flags, red, green; } cases[] = {
+        {0, 1, 0}, {D_GOTFOCUS, 0, 1}, {D_DISABLED, 0, 0},
+    };
+    for (auto c : cases) {
+        d.flags = c.flags;
+        redraw(d);
+        EXPECT_EQ(count_colour(screen, d.x, d.y, d.w, d.h, d.fg) > 0, bool(c.red)) << c.flags;
+        EXPECT_EQ(count_colour(screen, d.x, d.y, d.w, d.h, d.bg) > 0, bool(c.green)) << c.flags;
+    }
 }
 
 // Rows marked dirty answer D_REDRAW to everything but drawing.
