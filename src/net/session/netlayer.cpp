@@ -40,13 +40,16 @@ int elapsed_since(int start)
     return static_cast<int>(unsigned(netlib_clock()) - unsigned(start));
 }
 
-// Repeats a send while the window is full; 0 queued, -1 refused or out of
-// patience (by the transport's clock: `rest` may return at once without a
-// timer). Longer messages than peers take are never sent.
+// Peers take nothing longer, so nothing longer is ever sent.
+bool fits(int len)
+{
+    return len > 0 && len <= MESSAGE_LIMIT;
+}
+
+// Repeats a send while the window is full; 0 queued, -1 out of patience (by
+// the transport's clock: `rest` may return at once without a timer).
 int send_patiently(CONNECTION *conn, const void *msg, int len)
 {
-    if (len <= 0 || len > MESSAGE_LIMIT)
-        return -1;
     int start = netlib_clock();
     while (conn_send(conn, msg, len) != 0) {
         if (elapsed_since(start) >= send_patience_ms)
@@ -136,9 +139,7 @@ int server_open_at(int driver_index, const char *local)
 void server_close()
 {
     for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
-        if (client_slots[slot])
-            linger_and_close(client_slots[slot]);
-        client_slots[slot] = nullptr;
+        server_drop_client(slot);
         lost_slots[slot] = 0;
     }
     if (listen_conn)
@@ -181,11 +182,12 @@ int server_send_to(const void *msg, int len, int slot)
 {
     if (!valid_slot(slot) || !client_slots[slot])
         return 0;
-    if (len > MESSAGE_LIMIT)
+    if (!fits(len))
         return -1;
     if (send_patiently(client_slots[slot], msg, len) == 0)
         return 0;
-    server_drop_client(slot);
+    conn_close(client_slots[slot]);   // it acknowledges nothing: no lingering
+    client_slots[slot] = nullptr;
     lost_slots[slot] = 1;
     return -1;
 }
@@ -203,7 +205,7 @@ void server_drop_client(int slot)
 {
     if (!valid_slot(slot) || !client_slots[slot])
         return;
-    conn_close(client_slots[slot]);
+    linger_and_close(client_slots[slot]);
     client_slots[slot] = nullptr;
 }
 
@@ -265,9 +267,7 @@ int client_receive(void *buf)
 
 int client_send(const void *msg, int len)
 {
-    if (!server_conn)
-        return -1;
-    if (len > MESSAGE_LIMIT)
+    if (!server_conn || !fits(len))
         return -1;
     if (send_patiently(server_conn, msg, len) == 0)
         return 0;

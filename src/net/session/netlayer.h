@@ -33,6 +33,8 @@ int server_receive(void *buf, int *slot);
 // refused (too long) or the client lost.
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
+// Closes the slot's connection once the client has acknowledged what it was
+// sent (a turned-away newcomer must see why), or after a second.
 void server_drop_client(int slot);
 int server_slot_occupied(int slot);
 // The slot of a client dropped for not taking its messages, or -1; each
@@ -41,7 +43,7 @@ int server_take_lost_client();
 
 // Client. 1 connecting, 0 failed.
 int client_open(const char *address, int driver_index);
-// Lets the last messages reach the host, then closes; 0.
+// Lets the last messages reach the host (at most a second), then closes; 0.
 int client_close();
 // 1 connected, 0 still connecting, -1 failed or no connection.
 int client_connect_progress();

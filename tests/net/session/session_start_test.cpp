@@ -209,6 +209,21 @@ TEST_F(SessionStart, ClientSendsOnlyToTheHostAndWaitsForItsCopy)
     EXPECT_EQ(host_inbox(), (TEXTS{"/sran77"}));
 }
 
+TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
+{
+    listen_on_local_host();
+    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
+    session_mode = SESSION_JOIN;
+    ASSERT_EQ(start_session(), -1);
+    set_send_patience(100);
+    // Nothing polls the scripted host from here on: it acknowledges nothing.
+    for (int i = 0; i < 40 && !session_closed; i++)
+        send_command("/msgstill there?");
+    set_send_patience(0);
+    EXPECT_TRUE(session_closed);
+    EXPECT_EQ(client_connect_progress(), -1);
+}
+
 class HostSession : public SessionStart {
 protected:
     void SetUp() override
