@@ -5,8 +5,10 @@
 
 #include <allegro.h>
 
-constexpr int BOARD_SQUARE = 48;
-constexpr int BOARD_CELL = 16;
+#include "display/tile_image.h"
+
+constexpr int BOARD_SQUARE = TILE_IMAGE_SIZE;
+constexpr int BOARD_CELL = TILE_IMAGE_SIZE / 3;
 constexpr int PAWN_SPOT_RISE = 13;   // the marker stands this far above its cell
 
 // cols x rows squares from board square (first_x, first_y), whose top-left
