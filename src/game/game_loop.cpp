@@ -1,0 +1,81 @@
+#include "game/game_loop.h"
+
+#include <allegro.h>
+
+#include "app/int_list.h"
+#include "display/theme.h"
+#include "game/game_input.h"
+#include "game/game_screen.h"
+#include "game/game_setup.h"
+#include "game/game_tick.h"
+#include "game/game_timer.h"
+#include "game/game_view.h"
+#include "rules/deck.h"
+#include "rules/players.h"
+#include "rules/tileset.h"
+
+namespace {
+
+// Ticks that fall due during the catch-up run in the same batch; a tick
+// that ends the loop leaves the rest unrun.
+void catch_up()
+{
+    while (pending_ticks.load() != 0) {
+        game_tick();
+        if (game_loop_ended)
+            return;
+        pending_ticks.fetch_sub(1);
+    }
+}
+
+}  // namespace
+
+void game_frame_hook() {}
+
+void game_idle_hook() {}
+
+int run_game_frame()
+{
+    game_frame_hook();
+    if (redraw_requested) {
+        draw_game_screen();
+        redraw_requested = 0;
+    } else {
+        game_idle_hook();
+    }
+    rest(1);
+    catch_up();
+    if (game_loop_ended)
+        return 0;
+    game_input();
+    return game_loop_ended ? 0 : -1;
+}
+
+void run_game()
+{
+    game_loop_ended = 0;
+    redraw_requested = -1;
+    begin_game();
+    reset_game_ticks();
+    while (run_game_frame()) {
+    }
+    cleanup_game();
+}
+
+void cleanup_game()
+{
+    show_mouse(nullptr);
+    show_blank_frame();
+    unload_theme();
+    free_tile_lines();
+    free_board();
+    free_players();
+    if (board_view_bitmap)
+        destroy_bitmap(board_view_bitmap);
+    board_view_bitmap = nullptr;
+    board_dirty = 0;
+    list_pool_free();
+    // Keys typed in the game must not reach the lobby.
+    while (keypressed())
+        readkey();
+}

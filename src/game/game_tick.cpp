@@ -1,0 +1,209 @@
+#include "game/game_tick.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/geometry.h"
+#include "app/highscore.h"
+#include "audio/sound.h"
+#include "game/commands.h"
+#include "game/game_options.h"
+#include "game/game_timer.h"
+#include "game/game_view.h"
+#include "game/session.h"
+#include "net/session/distribution.h"
+#include "net/session/netlayer.h"
+#include "net/session/relay.h"
+#include "rules/deck.h"
+#include "rules/pawns.h"
+#include "rules/placement.h"
+#include "rules/players.h"
+#include "rules/scoring.h"
+
+namespace {
+
+// A client's "/eturn" on its way to the host and back.
+int end_turn_sent;
+
+int mover_player()
+{
+    return seats[current_player].player;
+}
+
+bool local_is_mover()
+{
+    return current_player == local_player;
+}
+
+bool begins_with(const char *text, const char *keyword)
+{
+    return std::strncmp(text, keyword, std::strlen(keyword)) == 0;
+}
+
+void send_tile()
+{
+    char command[64];
+    tile_request_pending = -1;
+    std::snprintf(command, sizeof command, "%s%d,%d,%d", "/ptile", hand[current_player], cursor_x,
+                  cursor_y);
+    send_command(command);
+    play_sound(SOUND_TILE_SENT, 0);
+}
+
+void send_pawn()
+{
+    int column = mouse_sub_x % 3, row = mouse_sub_y % 3, player = mover_player();
+    bool allowed = point_in_rect(mouse_sub_x, mouse_sub_y, 3 * last_x, 3 * last_y, 2, 2) &&
+                   can_place_pawn(last_x, last_y, column, row, player, selected_pawn_kind) &&
+                   get_player_supply(player, selected_pawn_kind) >= 1;
+    if (!allowed) {
+        play_sound(SOUND_PAWN_REFUSED, 0);
+        return;
+    }
+    play_sound(SOUND_PAWN_SENT, 0);
+    char command[128];
+    std::snprintf(command, sizeof command, "%s%d,%d,%d,%d,%d,%d", "/pman", last_x, last_y, column,
+                  row, player, selected_pawn_kind);
+    send_command(command);
+    send_end_turn();
+    pawn_placed = -1;
+}
+
+// A click (or Enter) of the local mover: the tile at the cursor cell, else a
+// pawn on the sub-cell under the mouse once the tile is down.
+void run_pending_click()
+{
+    if (!click_pending)
+        return;
+    if (!tile_request_pending && can_place_tile(hand[current_player], cursor_x, cursor_y))
+        send_tile();
+    else if (!tile_placed || pawn_placed || end_turn_sent)
+        play_sound(SOUND_NOTHING, 0);
+    else
+        send_pawn();
+    click_pending = 0;
+}
+
+// In a network game each peer records its own player, in a local game
+// every player.
+void enter_highscores()
+{
+    for (int i = 0; i < SEAT_COUNT; i++)
+        if (i == local_player || (!networked && seats[i].active))
+            highscore_add(seats[i].name, get_player_total(seats[i].player));
+}
+
+void end_game()
+{
+    score_game_end();
+    request_redraw();
+    show_final_scores = -1;
+    game_over = -1;
+    enter_highscores();
+}
+
+void show_score_changes()
+{
+    for (int i = 0; i < SEAT_COUNT; i++) {
+        SEAT &seat = seats[i];
+        int total = get_player_total(seat.player);
+        if (!seat.active || total == seat.shown_score)
+            continue;
+        seat.shown_score = total;
+        request_redraw();
+        if (i == local_player || !networked)
+            play_sound(SOUND_SCORE, 0);
+    }
+}
+
+// Nothing is left to do once the tile is down: no cell of it takes a
+// peasant or bigman, and no builder or pig is left. Not after the game's
+// end, where it would pass the turn round on every tick.
+void end_turn_by_itself()
+{
+    int player = seats[local_player].player;
+    if (hand[current_player] == -1 && local_is_mover() && autoendturn && !game_over &&
+        count_free_cells(last_x, last_y) == 0 && get_player_supply(player, PAWN_BUILDER) == 0 &&
+        get_player_supply(player, PAWN_PIG) == 0)
+        send_end_turn();
+}
+
+// A mover's move proves that the mover has drawn; a client that fell a turn
+// behind draws first, so its deck keeps step with the host's.
+void run_received_command(const char *command)
+{
+    static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
+    for (const char *keyword : moves)
+        if (begins_with(command, keyword))
+            draw_next_tile();
+    execute_command(command);
+    if (begins_with(command, "/eturn"))
+        end_turn_sent = 0;
+}
+
+void poll_client()
+{
+    if (client_connect_progress() <= 0)
+        std::printf("Server is not responding!");
+    while (client_receive(receive_buffer) > 0) {
+        std::fflush(stdout);
+        run_received_command(receive_buffer);
+    }
+}
+
+void poll_network()
+{
+    if (!networked || total_ticks.load() % 4 != 0)
+        return;
+    if (is_host)
+        serve_clients();
+    else
+        poll_client();
+}
+
+}  // namespace
+
+void draw_next_tile()
+{
+    int &held = hand[current_player];
+    if (tile_placed || held != -1 || tile_request_pending)
+        return;
+    while ((held = take_next_tile()) != -1 && !find_fitting_rotation(held)) {
+    }
+    if (held != -1) {
+        board_dirty = -1;
+        request_redraw();
+    } else if (!game_over) {
+        end_game();
+    }
+}
+
+void send_end_turn()
+{
+    if (end_turn_sent)
+        return;
+    send_command("/eturn");
+    // Executed at once in a local game and on the host.
+    end_turn_sent = networked && !is_host;
+}
+
+int end_turn_awaited()
+{
+    return end_turn_sent ? -1 : 0;
+}
+
+void reset_game_tick()
+{
+    end_turn_sent = 0;
+}
+
+void game_tick()
+{
+    run_pending_click();
+    draw_next_tile();
+    show_score_changes();
+    end_turn_by_itself();
+    poll_network();
+    if (quit_requested.load())
+        end_game_loop();
+}

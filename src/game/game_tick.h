@@ -1,0 +1,31 @@
+// One logic step of the turn controller, run 40 times a second on every
+// peer: the local player's pending click becomes a move, the mover draws its
+// tile, the deck's end scores the game, score changes sound, the turn ends by
+// itself when nothing is left to do, and the network is polled.
+#pragma once
+
+// Effects of the [sample] list the tick plays.
+enum {
+    SOUND_NOTHING = 0,
+    SOUND_TILE_SENT = 1,
+    SOUND_PAWN_SENT = 2,
+    SOUND_PAWN_REFUSED = 3,
+    SOUND_SCORE = 4
+};
+
+void game_tick();
+
+// Draws the mover's tile when one is due, dropping tiles that fit nowhere;
+// an empty deck ends the game once. A client also runs it before every
+// command it receives, so a turn change and the next mover's tile in one
+// batch still draw in the command stream's order.
+void draw_next_tile();
+
+// Sends "/eturn" unless this peer's last one awaits its echo from the host:
+// one end per turn, whichever way it was asked for.
+void send_end_turn();
+// True while a client's "/eturn" has not come back.
+int end_turn_awaited();
+
+// Forgets a sent "/eturn"; each game starts without one.
+void reset_game_tick();
