@@ -7,7 +7,3 @@ int game_setup_screen()
     message_box("The game set-up screen\nis not built yet.");
     return 0;
 }
-
-void run_game()
-{
-}

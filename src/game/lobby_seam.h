@@ -1,7 +1,6 @@
-// Stand-ins for the lobby and the game loop until they are built; the menu
-// loop calls them by these names.
+// Stand-in for the lobby until it is built; the menu loop calls it by this
+// name.
 #pragma once
 
 // 1 when a game is to start, 0 when the session is to end.
 int game_setup_screen();
-void run_game();

@@ -1,6 +1,7 @@
 #include "game/menu_loop.h"
 
 #include "app/main_menu.h"
+#include "game/game_loop.h"
 #include "game/game_options.h"
 #include "game/game_view.h"
 #include "game/lobby_seam.h"
