@@ -134,16 +134,17 @@ methods)
             sleep 0.2
             i=$((i + 1))
         done
-        if [ -z "$WIN" ]; then
+        # The window may open before the method is refused.
+        sleep 1.5
+        if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
             pid=
-            [ $status -eq 1 ] || fail "$m ended with $status and no window"
+            [ $status -eq 1 ] || fail "$m ended with $status"
             [ -s "$dir/xmessage.txt" ] || fail "$m ended without a message"
             echo "$m: not offered by this driver"
             continue
         fi
-        sleep 1.5
         shot "$m"
         b=$(brightness)
         click $QUIT 0.2
