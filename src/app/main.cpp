@@ -1,14 +1,10 @@
-// Entry point; the start-up sequence grows here as the shell is built.
-#include <allegro.h>
-#include <cerrno>
-#include <cstdio>
+// The program's entry: everything happens in run_program.
+#include "app/startup.h"
 
-int main()
+#include <allegro.h>
+
+int main(int argc, char **argv)
 {
-    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
-        return 1;
-    std::printf("Tesseravale: the game screens are not built yet.\n");
-    allegro_exit();
-    return 0;
+    return run_program(argc, argv);
 }
 END_OF_MAIN()

@@ -1,0 +1,250 @@
+#include "app/startup.h"
+
+#include "app/geometry.h"
+#include "app/highscore.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "audio/sound.h"
+#include "audio/sound_lists.h"
+#include "display/frame_rate.h"
+#include "display/screen.h"
+#include "display/video_mode.h"
+#include "game/game_timer.h"
+#include "game/menu_loop.h"
+#include "net/session/session_ui.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+#include "ui/message_box.h"
+#include "ui/net_options.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+const char help_text[] =
+    "Valid command-line options are:\n"
+    " -xbpp     \t\t where x=15,16,24 or 32. selects the desired colourdepth.\n"
+    " -dblbuffer\t\t Selects doublebuffering for screen updates\n"
+    " -tribuffer\t\t Selects triple buffering for screen updates\n"
+    " -pageflip \t\t Selects pageflipping for screen updates\n"
+    " -immediate\t Select immediate screen updates\n"
+    " -drect    \t\t Select dirty-rectangle screen updates (default)\n"
+    " -hires    \t\t Select high resolution (800x600, default)\n"
+    " -ultrares \t\t Select very high resolution (1024x768)\n"
+    " -window \t\t Run in windowed mode\n"
+    " -fullscrn \t\t Run in full-screen mode\n"
+    " -w width \t\t Set width of window\n"
+    " -h height \t\t Set height of window\n"
+    " -midi     \t\t Select MIDI music\n"
+    " -cd       \t\t Select CD music\n"
+    " -nomusic\t\t Disables music\n"
+    " -nosound\t\t Disables all sound effects and music\n"
+    " -setup    \t\t Change default settings\n";
+
+namespace {
+
+struct OPTION {
+    const char *word;
+    void (*apply)();
+};
+
+const OPTION options[] = {
+    {"-15bpp", [] { set_video_depth(15); }},
+    {"-16bpp", [] { set_video_depth(16); }},
+    {"-24bpp", [] { set_video_depth(24); }},
+    {"-32bpp", [] { set_video_depth(32); }},
+    {"-dblbuffer", [] { set_update_method(UPDATE_DOUBLE_BUFFER); }},
+    {"-tribuffer", [] { set_update_method(UPDATE_TRIPLE_BUFFER); }},
+    {"-pageflip", [] { set_update_method(UPDATE_PAGE_FLIP); }},
+    {"-immediate", [] { set_update_method(UPDATE_IMMEDIATE); }},
+    {"-drect", [] { set_update_method(UPDATE_DIRTY_RECTANGLES); }},
+    {"-hires", [] { set_video_size(800, 600); }},
+    {"-ultrares", [] { set_video_size(1024, 768); }},
+    {"-midi", [] { set_music_mode(MUSIC_MIDI); }},
+    {"-cd", [] { set_music_mode(MUSIC_CD); }},
+    {"-nomusic", [] { set_music_mode(0); }},
+    {"-nosound", [] { set_music_mode(0); set_config_bits(SOUND_ON, 0); }},
+    {"-window", [] { set_config_bits(WINDOWED, 1); }},
+    {"-fullscrn", [] { set_config_bits(WINDOWED, 0); }},
+};
+
+const OPTION *find_option(const char *word)
+{
+    for (const OPTION &o : options)
+        if (std::strcmp(o.word, word) == 0)
+            return &o;
+    return nullptr;
+}
+
+// "%d" into value; a word that is no number leaves it. Then the bounds.
+int read_size(const char *word, int value, int min, int max)
+{
+    std::sscanf(word, "%d", &value);
+    return clamp(value, min, max);
+}
+
+char start_dir[START_DIR_SIZE];
+
+[[noreturn]] void fail(const char *text)
+{
+    allegro_message("%s", text);
+    std::exit(1);
+}
+
+void show_session_message(const char *text)
+{
+    message_box("%s", text);
+}
+
+void read_settings()
+{
+    open_settings_file(start_dir);
+    read_video_settings();
+    set_digi_volume(settings_digi_volume(get_digi_volume()));
+    set_midi_volume(settings_midi_volume(get_midi_volume()));
+    std::string dir = settings_game_dir(make_game_path(""));
+    set_game_dir(dir.c_str());
+    if (chdir(make_game_path("")) != 0)
+        std::perror(make_game_path(""));
+}
+
+void desktop_fit()
+{
+    int w, h;
+    if (get_desktop_resolution(&w, &h) == 0)
+        fit_to_desktop(w, h);
+}
+
+void open_graphics_mode()
+{
+    int requested_w = video_width, requested_h = video_height;
+    desktop_fit();
+    init_sound();
+    if (set_video_mode() == 0)
+        return;
+    set_video_size(requested_w, requested_h);
+    set_config_bits(WINDOWED, 0);
+    if (set_video_mode() != 0)
+        fail("Cannot set graphics mode!\n");
+}
+
+// 0 when there is no mouse.
+int install_input()
+{
+    install_timer();
+    install_keyboard();
+    if (install_mouse() < 0)
+        return 0;
+    enable_hardware_cursor();
+    if (set_display_switch_mode(SWITCH_BACKGROUND) != 0)
+        set_display_switch_mode(SWITCH_BACKAMNESIA);
+    return 1;
+}
+
+void load_data()
+{
+    std::string gme = make_game_path("tessera.gme");
+    load_music_list(gme.c_str());
+    load_sample_list(gme.c_str());
+    highscore_load(10, settings_file_path());
+    load_gui_data();
+    init_dialogs();
+    init_screen_update();
+    set_session_ui(SESSION_UI{show_session_message, network_options_dialog, nullptr, nullptr});
+}
+
+void shut_down()
+{
+    shutdown_sound();
+    remove_sound();
+    shutdown_screen_update();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_exit();
+    if (chdir(start_dir) != 0)
+        std::perror(start_dir);
+}
+
+} // namespace
+
+void close_button_callback()
+{
+    quit_requested = 1;
+}
+
+int print_message(const char *text)
+{
+    std::printf("%s", text);
+    std::fflush(stdout);
+    return -1;
+}
+
+int apply_command_line(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *word = argv[i];
+        bool width = std::strcmp(word, "-w") == 0, height = std::strcmp(word, "-h") == 0;
+        if (width || height) {
+            if (++i >= argc)
+                return -1;
+            if (width)
+                set_video_size(read_size(argv[i], video_width, MIN_VIDEO_WIDTH, MAX_VIDEO_WIDTH),
+                               video_height);
+            else
+                set_video_size(video_width,
+                               read_size(argv[i], video_height, MIN_VIDEO_HEIGHT, MAX_VIDEO_HEIGHT));
+        } else if (const OPTION *o = find_option(word)) {
+            o->apply();
+        } else {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void fit_to_desktop(int desktop_w, int desktop_h)
+{
+    int w = video_width, h = video_height;
+    if (desktop_h <= h)
+        h = desktop_h - 96;
+    if (desktop_w <= w)
+        w = desktop_w - 96;
+    set_video_size(w, h);
+}
+
+int run_program(int argc, char **argv)
+{
+    set_uformat(U_ASCII);
+    if (allegro_init() != 0) {
+        allegro_message("Unable to initialize the Allegro library!\nPlease check that your "
+                        "Allegro version is 4.2.0 (beta2) or newer.\nCheck the Allegro "
+                        "documentation for more information.\n");
+        return 1;
+    }
+    set_close_button_callback(close_button_callback);
+    get_current_dir(start_dir, START_DIR_SIZE);
+    set_game_dir(start_dir);
+    read_settings();
+    if (apply_command_line(argc, argv) != 0) {
+        allegro_message("%s", help_text);
+        std::exit(0);
+    }
+    open_graphics_mode();
+    if (system_driver && system_driver->set_window_title)
+        set_window_title("Tesseravale");
+    if (!install_input()) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("This game requires a mouse, but I couldn't find one.\n"
+                        "Perhaps you should query your cat?\n");
+        return 0;
+    }
+    load_data();
+    install_game_timer(25);
+    start_fps_counter();
+    menu_loop();
+    shut_down();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "game/menu_loop.h"
+
+#include "app/main_menu.h"
+#include "game/game_loop.h"
+#include "game/game_options.h"
+#include "game/game_view.h"
+#include "game/lobby_seam.h"
+#include "game/session.h"
+#include "net/session/session_start.h"
+#include "rules/tileset.h"
+#include "ui/gui_data.h"
+
+#include <allegro.h>
+
+namespace {
+
+// The lobby and the games of one session, until the lobby is left.
+void run_session()
+{
+    load_game_options(0);
+    for (;;) {
+        session_closed = 0;
+        if (game_setup_screen() == 0) {
+            end_session();
+            return;
+        }
+        load_game_options(1);
+        if (!session_closed)
+            run_game();
+    }
+}
+
+} // namespace
+
+void init_game_data()
+{
+    chat_font = get_dialog_font();
+    set_view_layout(SCREEN_W, SCREEN_H, text_height(font), text_height(chat_font));
+    nickname[0] = '\0';
+    scan_tilesets();
+}
+
+void menu_loop()
+{
+    init_game_data();
+    while (main_menu() != 0)
+        if (start_session() != 0)
+            run_session();
+}

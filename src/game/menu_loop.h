@@ -1,0 +1,11 @@
+// The program's life after start-up: the main menu, then a session (local,
+// host or join) in which the lobby and the game take turns until the lobby
+// is left, then the main menu again, until the player quits.
+#pragma once
+
+// Returns when the player quits from the main menu or the window's close
+// button was pressed.
+void menu_loop();
+// Once per run: the game screen's layout, an empty nickname and the
+// tile-set catalogue of the current directory.
+void init_game_data();

@@ -1,0 +1,56 @@
+#include "ui/net_options.h"
+
+#include "app/geometry.h"
+#include "app/settings.h"
+#include "net/session/netlayer.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+
+#include <allegro.h>
+
+#include <cstring>
+
+namespace {
+
+enum { ROW_OK = 1, ROW_TYPES = 5, ROW_SERVER = 6, ROW_NICKNAME = 7 };
+
+void edit_row(DIALOG &d, char *buffer, int limit)
+{
+    d.dp = buffer;
+    d.d1 = limit;
+    d.d2 = static_cast<int>(std::strlen(buffer));
+}
+
+// A stored type outside the list (-1 after a Cancel) selects the nearest row.
+int list_selection(int type)
+{
+    int count = network_driver_count();
+    return count > 0 ? clamp(type, 0, count - 1) : 0;
+}
+
+} // namespace
+
+char *network_driver_list_getter(int index, int *size)
+{
+    if (index < 0) {
+        *size = network_driver_count();
+        return nullptr;
+    }
+    return const_cast<char *>(network_driver_name(index));
+}
+
+void network_options_dialog(char *server, char *nickname, int *type)
+{
+    FONT *saved = font;
+    font = get_dialog_font();
+    read_network_server(server, SERVER_BUFFER_SIZE);
+    read_network_nickname(nickname, NICKNAME_BUFFER_SIZE);
+    dlg_network[ROW_TYPES].dp = reinterpret_cast<void *>(network_driver_list_getter);
+    dlg_network[ROW_TYPES].d1 = list_selection(settings_network_type());
+    edit_row(dlg_network[ROW_SERVER], server, SERVER_BUFFER_SIZE - 1);
+    edit_row(dlg_network[ROW_NICKNAME], nickname, NICKNAME_BUFFER_SIZE - 1);
+    int r = popup_dialog(dlg_network, -1);
+    *type = r == ROW_OK ? dlg_network[ROW_TYPES].d1 : -1;
+    font = saved;
+    write_network_settings(server, nickname, *type);
+}

@@ -1,0 +1,16 @@
+// The network options dialog: the connection type (one of the network
+// layer's drivers), the server name and the nickname, filled from and
+// written back to [network] of the settings file.
+#ifndef UI_NET_OPTIONS_H
+#define UI_NET_OPTIONS_H
+
+// Sizes of the caller's buffers, the session's network settings.
+enum { SERVER_BUFFER_SIZE = 256, NICKNAME_BUFFER_SIZE = 128 };
+
+// Afterwards *type holds the chosen row on Ok, -1 otherwise; the buffers
+// keep what the edit rows left in them, also after Cancel. The settings are
+// written every time.
+void network_options_dialog(char *server, char *nickname, int *type);
+char *network_driver_list_getter(int index, int *size);
+
+#endif

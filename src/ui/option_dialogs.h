@@ -1,0 +1,17 @@
+// The options menu and its dialogs: display options (written for the next
+// start), sound options (live volume sliders, the digital MIDI driver) and
+// the theme file selector (used from the next game on).
+#ifndef UI_OPTION_DIALOGS_H
+#define UI_OPTION_DIALOGS_H
+
+// Runs until Return or Escape; Allegro's font is the same afterwards.
+void options_menu();
+void display_options_dialog();
+void sound_options_dialog();
+void select_theme_dialog();
+// 1 when the confirm dialog closed with Yes, else 0.
+int confirm_dialog();
+// 1 Options, 2 New Game, 3 Load Game, 4 Resume, 5 Quit, -1 Escape.
+int game_menu_dialog();
+
+#endif

@@ -1,0 +1,14 @@
+# The real program on a private Xvfb server: a temporary start directory with
+# a settings file that points at the build tree's game directory, input
+# scripted with xdotool, the settings file checked after exit.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/close_window.cpp)
+target_link_libraries(close_window PRIVATE PkgConfig::X11)
+foreach(case help size methods quit escape close display sound theme network highscore)
+  add_test(NAME tessera_program_${case}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
+                   sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}
+                   $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
+  set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 120
+    ENVIRONMENT "XVFB_SCREEN=1024x768x24")
+endforeach()

@@ -1,0 +1,254 @@
+#!/bin/sh
+# One scripted run of the real program on the current X display.
+# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW
+# Screenshots land in ./program-shots/ of the working directory.
+set -u
+case=$1 tessera=$2 game=$3 closer=$4
+shots=$PWD/program-shots
+mkdir -p "$shots"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+# allegro_message runs xmessage and waits for it: the stub notes the text.
+mkdir "$dir/bin"
+cat >"$dir/bin/xmessage" <<STUB
+#!/bin/sh
+printf '%s\n' "\$@" >>"$dir/xmessage.txt"
+STUB
+chmod +x "$dir/bin/xmessage"
+PATH="$dir/bin:$PATH"
+export PATH
+
+printf '[game]\ngame_dir = %s\n' "$game" >"$dir/tessera.ini"
+cd "$dir" || exit 1
+
+fail() {
+    echo "FAIL ($case): $*" >&2
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Starts the program and waits for its window.
+start() {
+    "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
+    [ -n "$WIN" ] || fail "no window"
+    sleep 1.5
+    xdotool mousemove --window "$WIN" 5 5
+}
+
+# Waits for the program to end; its exit status must be 0.
+finish() {
+    i=0
+    while kill -0 "$pid" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -lt 200 ] || fail "still running"
+        sleep 0.1
+    done
+    wait "$pid"
+    status=$?
+    [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
+    pid=
+}
+
+click() {
+    xdotool mousemove --window "$WIN" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
+    sleep "${3:-0.8}"
+}
+
+key() {
+    xdotool key "$@"
+    sleep 0.8
+}
+
+shot() {
+    import -window root "$shots/$case-$1.png"
+}
+
+# The settings file after exit: "section key" gives the value.
+setting() {
+    awk -v s="[$1]" -v k="$2" '
+        /^\[/ { in_s = ($0 == s) }
+        in_s && $1 == k { sub(/^[^=]*= */, ""); print; exit }' "$dir/tessera.ini"
+}
+
+expect_setting() {
+    got=$(setting "$1" "$2")
+    [ "$got" = "$3" ] || fail "[$1] $2 is '$got', not '$3'"
+}
+
+# Window size as "WxH".
+window_size() {
+    xwininfo -id "$WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Mean brightness of the screen, 0 to 100.
+brightness() {
+    import -window root "$dir/screen.png"
+    convert "$dir/screen.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
+}
+
+# Main menu buttons on an 800 x 600 window: offsets from the centre.
+NEW_GAME="400 273" HIGHSCORE="400 297" OPTIONS="400 321" QUIT="400 345"
+# The options menu, centred as a whole.
+OPT_DISPLAY="400 248" OPT_SOUND="400 274" OPT_THEME="400 300" OPT_RETURN="400 346"
+
+case $case in
+help)
+    for words in "-bogus" "-W 640" "-window2" "-w" "-16bpp -setup"; do
+        rm -f "$dir/xmessage.txt"
+        # shellcheck disable=SC2086
+        timeout 20 "$tessera" $words >/dev/null 2>&1
+        status=$?
+        [ $status -eq 0 ] || fail "'$words' ended with $status"
+        grep -q "Valid command-line options are:" "$dir/xmessage.txt" 2>/dev/null ||
+            fail "'$words' showed no option list"
+        grep -q -- "-nosound" "$dir/xmessage.txt" || fail "option list cut short"
+    done
+    ;;
+size)
+    for pair in "-w 100 -h 150:320x200" "-w 640 -h 480:640x480" "-w 2000:928x600" \
+                "-ultrares:928x672" "-h 700 -hires:800x600"; do
+        words=${pair%%:*} want=${pair##*:}
+        # shellcheck disable=SC2086
+        start -nosound $words
+        got=$(window_size)
+        shot "${want}"
+        key Escape
+        finish
+        [ "$got" = "$want" ] || fail "'$words' gave $got, not $want"
+    done
+    ;;
+methods)
+    # A method the X driver cannot offer (no video memory for more pages)
+    # ends the program with a message and status 1; the others show the menu.
+    for m in -dblbuffer -tribuffer -pageflip -immediate -drect; do
+        rm -f "$dir/xmessage.txt"
+        "$tessera" -nosound "$m" >"$dir/out" 2>"$dir/err" &
+        pid=$!
+        WIN=
+        i=0
+        while [ -z "$WIN" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do
+            WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
+            sleep 0.2
+            i=$((i + 1))
+        done
+        # The window may open before the method is refused.
+        sleep 1.5
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            pid=
+            [ $status -eq 1 ] || fail "$m ended with $status"
+            [ -s "$dir/xmessage.txt" ] || fail "$m ended without a message"
+            echo "$m: not offered by this driver"
+            continue
+        fi
+        shot "$m"
+        b=$(brightness)
+        click $QUIT 0.2
+        finish
+        [ "$b" -gt 5 ] || fail "$m shows a black screen ($b)"
+    done
+    ;;
+quit)
+    start -nosound
+    shot menu
+    click $QUIT 0.2
+    finish
+    [ -s "$dir/tessera.ini" ] || fail "no settings file"
+    expect_setting game game_dir "$game"
+    ;;
+escape)
+    start -nosound
+    key Escape
+    finish
+    ;;
+close)
+    start -nosound
+    "$closer" "$WIN" || fail "close_window"
+    finish
+    [ -s "$dir/tessera.ini" ] || fail "no settings file"
+    ;;
+display)
+    start -nosound
+    click $OPTIONS
+    shot options
+    click $OPT_DISPLAY
+    shot before
+    click 217 284          # "Run in windowed mode" off
+    click 260 345          # "1024x768 "
+    click 320 370          # "32 bpp"
+    shot after
+    click 262 398          # Ok
+    click $OPT_RETURN
+    click $QUIT 0.2
+    finish
+    expect_setting video windowed 0
+    expect_setting video width 1024
+    expect_setting video height 768
+    expect_setting video depth 32
+    ;;
+sound)
+    start
+    click $OPTIONS
+    click $OPT_SOUND
+    click 274 282          # the left end of the digital volume
+    shot after
+    click 322 378          # Ok
+    click $OPT_RETURN
+    click $QUIT 0.2
+    finish
+    expect_setting sound digi_volume 0
+    ;;
+theme)
+    start -nosound
+    click $OPTIONS
+    click $OPT_THEME 1.5
+    shot selector
+    key End
+    xdotool key --repeat 120 BackSpace
+    xdotool type "$game/intrface.dat"
+    key Return
+    click $OPT_RETURN
+    click $QUIT 0.2
+    finish
+    expect_setting game theme "$game/intrface.dat"
+    ;;
+network)
+    start -nosound
+    click $NEW_GAME
+    shot game-type
+    click 400 297          # "Create Network game"
+    shot dialog
+    click 400 378          # the nickname field
+    xdotool type "Alice"
+    sleep 0.5
+    shot typed
+    click 292 398 1.5      # Ok: the session starts, then its lobby
+    shot lobby
+    key Escape
+    key Escape
+    click $QUIT 0.2
+    finish
+    expect_setting network nickname Alice
+    expect_setting network server 127.0.0.1
+    expect_setting network type 2
+    ;;
+highscore)
+    printf '[highscore]\nname0 = Ada\nscore0 = 321\n' >>"$dir/tessera.ini"
+    start -nosound
+    click $HIGHSCORE 1
+    shot table
+    click 10 10 1
+    shot back
+    click $QUIT 0.2
+    finish
+    expect_setting highscore name0 Ada
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case)"
