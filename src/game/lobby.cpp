@@ -1,0 +1,237 @@
+#include "game/lobby.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/settings.h"
+#include "display/colours.h"
+#include "display/screen.h"
+#include "game/commands.h"
+#include "game/game_timer.h"
+#include "game/lobby_chat.h"
+#include "game/lobby_start.h"
+#include "game/session.h"
+#include "net/session/distribution.h"
+#include "net/session/netlayer.h"
+#include "net/session/relay.h"
+#include "rules/tileset.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+#include "ui/popup.h"
+
+char score_texts[SCORE_SETTINGS][RULE_TEXT_SIZE];
+char pawn_texts[PAWN_KINDS][RULE_TEXT_SIZE];
+std::vector<char> tileset_selected;
+
+namespace {
+
+DIALOG *row(int index) { return &dlg_game_setup[index]; }
+
+void set_flag(DIALOG *d, int flag, bool on)
+{
+    if (on)
+        d->flags |= flag;
+    else
+        d->flags &= ~flag;
+}
+
+// Sets a flag and marks the row for redrawing when that changed it.
+void change_flag(DIALOG *d, int flag, bool on)
+{
+    bool was = (d->flags & flag) != 0;
+    set_flag(d, flag, on);
+    if (was != on)
+        d->flags |= D_DIRTY;
+}
+
+void write_rule_text(char *text, int value)
+{
+    std::snprintf(text, RULE_TEXT_CHARS + 1, "%d", value);
+}
+
+void prepare_rule_box(DIALOG *edit, DIALOG *label, char *text, int value)
+{
+    write_rule_text(text, value);
+    edit->dp = text;
+    edit->fg = col_white;
+    edit->bg = col_dark_grey;
+    edit->d1 = RULE_TEXT_CHARS;
+    edit->d2 = (int)std::strlen(text);
+    bool client = networked && !is_host;
+    set_flag(edit, D_DISABLED, client);
+    set_flag(label, D_DISABLED, client);
+}
+
+void prepare_seats()
+{
+    for (int i = 0; i < SEAT_COUNT; i++) {
+        DIALOG *name = row(SETUP_SEAT_NAME + i), *check = row(SETUP_SEAT_CHECK + i);
+        name->dp = seat_name_ptrs[i];
+        name->d1 = NAME_LENGTH - 1;
+        set_flag(check, D_SELECTED, seat_enabled[i] != 0);
+        set_flag(check, D_DISABLED, networked != 0);
+        set_flag(name, D_DISABLED, networked != 0);
+    }
+}
+
+void prepare_tilesets()
+{
+    tileset_selected.assign(get_tileset_count(), 0);
+    int k = 0;
+    for (int i = 0; i < get_tileset_count(); i++) {
+        const TILESET *t = get_tileset(i);
+        if (t->tiles_total == 0)
+            continue;
+        if (settings_tileset_chosen(t->name.c_str())) {
+            tileset_selected[k] = 1;
+            row(SETUP_TILESETS)->d1 = k;
+        }
+        k++;
+    }
+    row(SETUP_TILESETS)->dp2 = tileset_selected.data();
+    bool client = networked && !is_host;
+    set_flag(row(SETUP_TILESETS), D_DISABLED, client);
+    set_flag(row(SETUP_START_TILES), D_DISABLED, client);
+}
+
+void draw_background()
+{
+    set_trans_blender(0, 0, 0, 128);
+    begin_screen_update();
+    BITMAP *back = get_menu_background();
+    if (back)
+        stretch_blit(back, get_draw_bitmap(), 0, 0, back->w, back->h, 0, 0, SCREEN_W, SCREEN_H);
+    update_screen();
+}
+
+// Host: a box that differs from the rule value sends the value; client: the
+// box is put back to the value it holds.
+void sync_rule_box(int row_index, char *text, int value, const char *keyword, int index)
+{
+    int number;
+    bool holds_number = std::sscanf(text, "%d", &number) == 1;
+    if (holds_number && number == value)
+        return;
+    if (is_host) {
+        // A box without a number sends nothing: the value stays.
+        if (!holds_number)
+            return;
+        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", keyword, index, number);
+        send_command(command_buffer);
+        return;
+    }
+    write_rule_text(text, value);
+    row(row_index)->d2 = (int)std::strlen(text);
+    row(row_index)->flags |= D_DIRTY;
+}
+
+void client_step()
+{
+    if (client_connect_progress() <= 0)
+        std::fputs("Server is not responding!", stdout);
+    while (client_receive(receive_buffer) > 0) {
+        std::fflush(stdout);
+        execute_command(receive_buffer);
+    }
+    if (game_started || session_closed)
+        close_popup_dialog();
+}
+
+} // namespace
+
+int rule_box_value(const char *text, int fallback)
+{
+    int value;
+    return std::sscanf(text, "%d", &value) == 1 ? value : fallback;
+}
+
+void prepare_lobby()
+{
+    game_started = 0;
+    random_seed = (int)std::time(nullptr);
+    chat_dirty = -1;
+    chat_input[0] = 0;
+    set_flag(row(SETUP_START), D_DISABLED, networked && !is_host);
+    prepare_seats();
+    for (int j = 0; j < SCORE_SETTINGS; j++)
+        prepare_rule_box(row(SETUP_SCORE_EDIT + j), row(SETUP_SCORE_LABEL + j), score_texts[j],
+                         score_settings[j]);
+    for (int p = 0; p < PAWN_KINDS; p++)
+        prepare_rule_box(row(SETUP_PAWN_EDIT + p), row(SETUP_PAWN_LABEL + p), pawn_texts[p],
+                         pawn_counts[p]);
+    set_flag(row(SETUP_AUTO_END_TURN), D_SELECTED, autoendturn != 0);
+    prepare_tilesets();
+}
+
+void sync_lobby_seats()
+{
+    for (int i = 0; i < SEAT_COUNT; i++) {
+        if (total_ticks % 32 == 0)
+            row(SETUP_SEAT_NAME + i)->flags |= D_DIRTY;
+        if (networked)
+            continue;
+        int enabled = (row(SETUP_SEAT_CHECK + i)->flags & D_SELECTED) ? 1 : 0;
+        if (enabled != seat_enabled[i])
+            row(SETUP_SEAT_CHECK + i)->flags |= D_DIRTY;
+        seat_enabled[i] = enabled;
+    }
+}
+
+void sync_lobby_rules()
+{
+    if (!networked)
+        return;
+    for (int p = 0; p < PAWN_KINDS; p++)
+        sync_rule_box(SETUP_PAWN_EDIT + p, pawn_texts[p], pawn_counts[p], "/cmen", p);
+    for (int j = 0; j < SCORE_SETTINGS; j++)
+        sync_rule_box(SETUP_SCORE_EDIT + j, score_texts[j], score_settings[j], "/cscr", j);
+}
+
+void sync_lobby_start_button()
+{
+    if (networked && !is_host)
+        return;
+    bool any = false;
+    for (char flag : tileset_selected)
+        any = any || flag == 1;
+    change_flag(row(SETUP_START), D_DISABLED, !any);
+}
+
+void lobby_role_step()
+{
+    if (session_mode == SESSION_HOST) {
+        serve_clients();
+    } else if (session_mode == SESSION_JOIN) {
+        client_step();
+    } else {
+        player_count = 0;
+        for (int enabled : seat_enabled)
+            player_count += enabled != 0;
+    }
+}
+
+int game_setup_screen()
+{
+    draw_background();
+    prepare_lobby();
+    show_mouse(screen);
+    open_popup_dialog(dlg_game_setup, -1, 0);
+    int result = 0;
+    while (popup_dialog_active() && !quit_requested) {
+        result = update_popup_dialog();
+        sync_lobby_seats();
+        sync_lobby_rules();
+        sync_lobby_start_button();
+        if (networked)
+            lobby_chat_step();
+        lobby_role_step();
+    }
+    show_mouse(nullptr);
+    if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed)
+        return 0;
+    start_game_from_lobby();
+    return 1;
+}

@@ -1,0 +1,151 @@
+#include "game/lobby.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/lobby_start.h"
+#include "game/session.h"
+#include "net/session/relay.h"
+#include "net/session/session_fixture.h"
+#include "rules/tileset.h"
+#include "lobby_fixture.h"
+
+namespace {
+
+using namespace lobby_test;
+typedef std::vector<std::string> TEXTS;
+
+const char *const CLIENT_PORT = "8";  // where the scripted host listens
+
+struct GAME_SEEN {
+    std::vector<TILE_LINE> tiles, start;
+    int seed;
+    std::vector<int> scores, pawns;
+};
+
+GAME_SEEN game_seen()
+{
+    return {tile_lines, start_tile_lines, random_seed,
+            std::vector<int>(score_settings, score_settings + SCORE_SETTINGS),
+            std::vector<int>(pawn_counts, pawn_counts + PAWN_KINDS)};
+}
+
+bool same_lines(const std::vector<TILE_LINE> &a, const std::vector<TILE_LINE> &b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const TILE_LINE &x, const TILE_LINE &y) {
+               return x.count == y.count && x.n == y.n && x.w == y.w && x.e == y.e && x.s == y.s &&
+                      x.flags == y.flags;
+           });
+}
+
+// The host's lobby with a scripted client, then the client's lobby fed by a
+// scripted host with what that client received.
+class LobbyNetwork : public Lobby {
+protected:
+    void SetUp() override
+    {
+        Lobby::SetUp();
+        start_network();
+        ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
+    }
+    void TearDown() override
+    {
+        close_peer(client);
+        close_peer(host_end);
+        close_peer(listener);
+        server_close();
+        client_close();
+        reset_relay();
+        Lobby::TearDown();
+    }
+
+    void serve(int rounds = 30)
+    {
+        for (int i = 0; i < rounds; i++, rest(1)) {
+            serve_clients();
+            drain(client);
+        }
+    }
+
+    bool received_start() { return !client.inbox.empty() && client.inbox.back() == "/START"; }
+
+    // Starts a host's game with a client seated; what the client got. The
+    // client takes its messages only after the host has sent them all, so the
+    // sequence must fit into one send window.
+    TEXTS host_starts()
+    {
+        init_session_state(SESSION_HOST);
+        reset_relay();
+        EXPECT_EQ(server_open_at(driver_index(LOCAL_HOST_NAME), HOST_PORT), 1);
+        EXPECT_TRUE(connect_raw(client, LOCAL_HOST_NAME, HOST_PORT, [&] { serve(1); }));
+        serve();
+        client.inbox.clear();
+        set_config_int("tileset", "Alpha", 1);
+        prepare_lobby();
+        row(SETUP_START_TILES).d1 = 1;  // Castle Start
+        std::strcpy(score_texts[SCORE_FARM], "6");
+        start_game_from_lobby();
+        for (int round = 0; round < 2000 && !received_start(); round++)
+            serve(1);
+        return client.inbox;
+    }
+
+    // A client's lobby receiving `script` until its game starts.
+    void client_receives(const TEXTS &script)
+    {
+        init_session_state(SESSION_JOIN);
+        listener.conn = conn_open(NETLIB_LOCAL_ID, CLIENT_PORT);
+        ASSERT_NE(listener.conn, nullptr);
+        ASSERT_EQ(conn_listen(listener.conn), 0);
+        ASSERT_EQ(client_open(CLIENT_PORT, driver_index(LOCAL_HOST_NAME)), 1);
+        prepare_lobby();
+        for (int round = 0; round < 500 && !game_started; round++, rest(1)) {
+            if (!host_end.conn && (host_end.conn = conn_accept(listener.conn)))
+                for (const std::string &text : script)
+                    send_text(host_end, text);
+            drain(host_end);
+            lobby_role_step();
+        }
+    }
+
+    RAW_PEER client, listener, host_end;
+};
+
+TEST_F(LobbyNetwork, HostAndClientSetUpTheSameGame)
+{
+    TEXTS sent = host_starts();
+    GAME_SEEN host = game_seen();
+    ASSERT_GE(sent.size(), 15u);
+    TEXTS sequence(sent.end() - 15, sent.end());
+    EXPECT_EQ(sequence[7], "/cmen0,7");
+    EXPECT_EQ(sequence[0], "/cscr0,6");
+    EXPECT_EQ(sequence[11], "/sran" + std::to_string(host.seed));
+    EXPECT_EQ(sequence[12], "/lstsCastle Start");
+    EXPECT_EQ(sequence[13], "/ltst\"Alpha\"");
+    EXPECT_EQ(sequence[14], "/START");
+
+    free_tile_lines();
+    score_settings[SCORE_FARM] = 3;
+    std::string client_settings = settings + ".client";
+    std::remove(client_settings.c_str());
+    set_config_file(client_settings.c_str());
+    ASSERT_NO_FATAL_FAILURE(client_receives(sent));
+    ASSERT_TRUE(game_started);
+    row(SETUP_AUTO_END_TURN).flags &= ~D_SELECTED;
+    start_game_from_lobby();
+    GAME_SEEN peer = game_seen();
+    EXPECT_TRUE(same_lines(peer.tiles, host.tiles));
+    EXPECT_TRUE(same_lines(peer.start, host.start));
+    EXPECT_EQ(peer.seed, host.seed);
+    EXPECT_EQ(peer.scores, host.scores);
+    EXPECT_EQ(peer.pawns, host.pawns);
+    EXPECT_EQ(get_config_int("game", "autoendturn", -7), 0);
+    EXPECT_EQ(get_config_int("score", "farm", -7), -7);
+    EXPECT_EQ(get_config_int("tileset", "Alpha", -7), -7);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The look of a host's lobby with its chat box on a real window.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "app/settings.h"
+#include "display/colours.h"
+#include "display/screen.h"
+#include "game/game_view.h"
+#include "game/lobby.h"
+#include "game/lobby_chat.h"
+#include "game/session.h"
+#include "game/screen/game_window.h"
+#include "rules/tileset.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+#include "ui/popup.h"
+
+namespace {
+
+class LobbyScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(open_game_window("lobby", TESSERA_GAME_DIR));
+        load_gui_data();
+        init_dialogs();
+        use_update_method(UPDATE_DOUBLE_BUFFER);
+        set_view_layout(SCREEN_W, SCREEN_H, text_height(font), text_height(font));
+        chat_font = font;
+        ASSERT_EQ(chdir(TESSERA_GAME_DIR), 0);
+        scan_tilesets();
+        ASSERT_GT(get_tileset_count(), 0);
+    }
+    void SetUp() override
+    {
+        for (int i = 0; i < get_tileset_count(); i++)
+            write_tileset_chosen(get_tileset(i)->name.c_str(), 1);
+    }
+};
+
+TEST_F(LobbyScreen, HostLobbyShowsTheChatBox)
+{
+    init_session_state(SESSION_HOST);
+    clear_chat_texts();
+    std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
+    add_chat_line("Hana: welcome", col_white);
+    prepare_lobby();
+    open_popup_dialog(dlg_game_setup, -1, 0);
+    update_popup_dialog();
+    lobby_chat_step();
+    EXPECT_EQ(chat_dirty, 0);
+    EXPECT_EQ(getpixel(screen, 1, SCREEN_H - 2), col_blue);
+    BITMAP *copy = create_bitmap(SCREEN_W, SCREEN_H);
+    blit(screen, copy, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    PALETTE pal;
+    get_palette(pal);
+    EXPECT_EQ(save_bitmap("lobby_host.pcx", copy, pal), 0);
+    destroy_bitmap(copy);
+    close_popup_dialog();
+}
+
+} // namespace
