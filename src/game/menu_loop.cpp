@@ -4,7 +4,7 @@
 #include "game/game_loop.h"
 #include "game/game_options.h"
 #include "game/game_view.h"
-#include "game/lobby_seam.h"
+#include "game/lobby.h"
 #include "game/session.h"
 #include "net/session/session_start.h"
 #include "rules/tileset.h"
