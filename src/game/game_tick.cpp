@@ -163,19 +163,25 @@ void poll_network()
 
 }  // namespace
 
-void draw_next_tile()
+int take_mover_tile(int *dropped)
 {
     int &held = hand[current_player];
     if (tile_placed || held != -1 || tile_request_pending)
-        return;
-    while ((held = take_next_tile()) != -1 && !find_fitting_rotation(held)) {
-    }
-    if (held != -1) {
-        board_dirty = -1;
-        request_redraw();
-    } else if (!game_over) {
+        return 0;
+    while ((held = take_next_tile()) != -1 && !find_fitting_rotation(held))
+        if (dropped)
+            (*dropped)++;
+    if (held == -1)
+        return game_over ? 0 : -1;
+    board_dirty = -1;
+    request_redraw();
+    return 0;
+}
+
+void draw_next_tile()
+{
+    if (take_mover_tile(nullptr))
         end_game();
-    }
 }
 
 void send_end_turn()

@@ -20,6 +20,9 @@ void game_tick();
 // command it receives, so a turn change and the next mover's tile in one
 // batch still draw in the command stream's order.
 void draw_next_tile();
+// The draw itself: counts the dropped tiles into `dropped` (may be null) and
+// answers -1 when the deck ran out before the game was over, else 0.
+int take_mover_tile(int *dropped);
 
 // Sends "/eturn" unless this peer's last one awaits its echo from the host:
 // one end per turn, whichever way it was asked for.

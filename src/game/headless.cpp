@@ -10,6 +10,7 @@
 #include "display/cell_graphics.h"
 #include "display/theme.h"
 #include "display/theme_tile_display.h"
+#include "game/game_tick.h"
 #include "game/commands.h"
 #include "game/game_options.h"
 #include "game/game_timer.h"
@@ -251,17 +252,8 @@ void end_headless_game()
 
 void draw_mover_tile()
 {
-    int &held = hand[current_player];
-    if (tile_placed || held != -1 || tile_request_pending)
-        return;
-    while ((held = take_next_tile()) != -1 && !find_fitting_rotation(held))
-        dropped_tiles++;
-    if (held != -1) {
-        board_dirty = -1;
-        request_redraw();
-    } else if (!game_over) {
+    if (take_mover_tile(&dropped_tiles))
         finish_game();
-    }
 }
 
 void run_headless_command(const std::string &command)

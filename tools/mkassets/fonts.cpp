@@ -14,12 +14,12 @@ namespace {
 
 constexpr int kFirst = 32, kLast = 126;
 
-const FontSpec kButton{"DejaVuSansCondensed-Bold.ttf", 9, 14, true};
-const FontSpec kLabel{"DejaVuSans-Bold.ttf", 10, 13, false};
-const FontSpec kDialog{"DejaVuSans.ttf", 10, 13, false};
-const FontSpec kKeyboard{"DejaVuSans-Bold.ttf", 15, 19, true};
-const FontSpec kDefault{"DejaVuSans.ttf", 11, 14, false};
-const FontSpec kSmall{"DejaVuSans.ttf", 9, 12, false};
+const FontStyle kButton{"DejaVuSansCondensed-Bold.ttf", 9, 14, true};
+const FontStyle kLabel{"DejaVuSans-Bold.ttf", 10, 13, false};
+const FontStyle kDialog{"DejaVuSans.ttf", 10, 13, false};
+const FontStyle kKeyboard{"DejaVuSans-Bold.ttf", 15, 19, true};
+const FontStyle kDefault{"DejaVuSans.ttf", 11, 14, false};
+const FontStyle kSmall{"DejaVuSans.ttf", 9, 12, false};
 
 struct Library {
   FT_Library lib = nullptr;
@@ -68,44 +68,44 @@ void colour_glyph(Glyph& g, int baseline_top) {
     }
 }
 
-Glyph render_glyph(FT_Face face, int c, const FontSpec& spec, int baseline) {
-  FT_Int32 load = FT_LOAD_RENDER | (spec.colour ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+Glyph render_glyph(FT_Face face, int c, const FontStyle& style, int baseline) {
+  FT_Int32 load = FT_LOAD_RENDER | (style.colour ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
   if (FT_Load_Char(face, FT_ULong(c), load)) throw std::runtime_error("cannot render a glyph");
-  if (!spec.colour && face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+  if (!style.colour && face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
   const FT_GlyphSlot slot = face->glyph;
   // Room for the outline left of glyphs that start at the pen position.
-  int pad = spec.colour ? 1 : 0;
+  int pad = style.colour ? 1 : 0;
   Glyph g;
   g.w = int((slot->advance.x + 32) >> 6) + pad;
-  g.h = spec.height;
+  g.h = style.height;
   g.pixels.assign(size_t(g.w * g.h), 0);
   for (int y = 0; y < int(slot->bitmap.rows); y++)
     for (int x = 0; x < int(slot->bitmap.width); x++) {
       int gx = x + slot->bitmap_left + pad, gy = y + baseline - slot->bitmap_top;
       if (gx >= 0 && gy >= 0 && gx < g.w && gy < g.h && ink(slot->bitmap, x, y)) g.pixels[size_t(gy * g.w + gx)] = 1;
     }
-  if (spec.colour) colour_glyph(g, baseline - int(face->size->metrics.ascender >> 6) + 1);
+  if (style.colour) colour_glyph(g, baseline - int(face->size->metrics.ascender >> 6) + 1);
   return g;
 }
 
-DatObject font_object(const std::string& dir, const FontSpec& spec, const std::string& name) {
-  return dat_font(render_font(dir, spec), name);
+DatObject font_object(const std::string& dir, const FontStyle& style, const std::string& name) {
+  return dat_font(render_font(dir, style), name);
 }
 
 }  // namespace
 
-std::vector<FontRange> render_font(const std::string& font_dir, const FontSpec& spec) {
+std::vector<FontRange> render_font(const std::string& font_dir, const FontStyle& style) {
   static Library lib;
-  Face f(lib.lib, font_dir + "/" + spec.face, spec.pixel_size);
+  Face f(lib.lib, font_dir + "/" + style.face, style.pixel_size);
   int ascent = int(f.face->size->metrics.ascender >> 6);
   int descent = int((-f.face->size->metrics.descender + 63) >> 6);
   // Centre the face's line in the box, keeping descenders inside.
-  int baseline = std::min(spec.height - descent, ascent + (spec.height - ascent - descent) / 2);
+  int baseline = std::min(style.height - descent, ascent + (style.height - ascent - descent) / 2);
   FontRange r;
-  r.colour = spec.colour;
+  r.colour = style.colour;
   r.first = kFirst;
-  for (int c = kFirst; c <= kLast; c++) r.glyphs.push_back(render_glyph(f.face, c, spec, baseline));
+  for (int c = kFirst; c <= kLast; c++) r.glyphs.push_back(render_glyph(f.face, c, style, baseline));
   return {r};
 }
 

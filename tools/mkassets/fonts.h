@@ -7,13 +7,13 @@
 
 #include "datafile_writer.h"
 
-struct FontSpec {
+struct FontStyle {
   const char* face;  // file name in the font directory
   int pixel_size;
   int height;  // every glyph's height
   bool colour;
 };
 
-std::vector<FontRange> render_font(const std::string& font_dir, const FontSpec& spec);
+std::vector<FontRange> render_font(const std::string& font_dir, const FontStyle& style);
 int text_width(const std::vector<FontRange>& font, const std::string& text);
 std::vector<DatObject> fonts_datafile(const std::string& font_dir);
