@@ -9,11 +9,13 @@ mkdir -p "$shots"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# allegro_message runs xmessage and waits for it: the stub notes the text.
+# allegro_message runs xmessage and waits for it: the stub notes the text
+# and the windows the program shows meanwhile.
 mkdir "$dir/bin"
 cat >"$dir/bin/xmessage" <<STUB
 #!/bin/sh
 printf '%s\n' "\$@" >>"$dir/xmessage.txt"
+xdotool search --onlyvisible --name . >>"$dir/visible.txt" 2>/dev/null
 STUB
 chmod +x "$dir/bin/xmessage"
 PATH="$dir/bin:$PATH"
@@ -96,16 +98,29 @@ OPT_DISPLAY="400 248" OPT_SOUND="400 274" OPT_THEME="400 300" OPT_RETURN="400 34
 
 case $case in
 help)
+    # The list goes to standard output and, with a display, to the pop-up;
+    # only the pop-up's own window is shown.
+    expect_list() {
+        [ "$(grep -c "Valid command-line options are:" "$1" 2>/dev/null)" = 1 ] ||
+            fail "'$words': not one list in $1"
+        grep -q -- "-nosound" "$1" || fail "'$words': list cut short in $1"
+    }
     for words in "-bogus" "-W 640" "-window2" "-w" "-16bpp -setup"; do
         rm -f "$dir/xmessage.txt"
         # shellcheck disable=SC2086
-        timeout 20 "$tessera" $words >/dev/null 2>&1
+        timeout 20 "$tessera" $words >"$dir/out" 2>&1
         status=$?
         [ $status -eq 0 ] || fail "'$words' ended with $status"
-        grep -q "Valid command-line options are:" "$dir/xmessage.txt" 2>/dev/null ||
-            fail "'$words' showed no option list"
-        grep -q -- "-nosound" "$dir/xmessage.txt" || fail "option list cut short"
+        expect_list "$dir/out"
+        expect_list "$dir/xmessage.txt"
     done
+    [ -s "$dir/visible.txt" ] && fail "a window showed beside the pop-up"
+    # Without a display: the list all the same, and a start says why it cannot run.
+    words=-bogus
+    env -u DISPLAY "$tessera" -bogus >"$dir/out" 2>&1 || fail "-bogus without a display failed"
+    expect_list "$dir/out"
+    env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
+    grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
     ;;
 size)
     for pair in "-w 100 -h 150:320x200" "-w 640 -h 480:640x480" "-w 2000:928x600" \
