@@ -62,7 +62,7 @@ void enter_menu()
 void wait_for_key_or_button()
 {
     while (!keypressed() && !mouse_b && !quit_requested)
-        rest(1);
+        wait_for_tick();
 }
 
 void show_highscores()
@@ -82,7 +82,7 @@ void show_highscores()
     stretch_background(page);
     unscare_mouse();
     while (mouse_b && !quit_requested)
-        rest(1);
+        wait_for_tick();
     clear_keybuf();
 }
 
