@@ -12,6 +12,7 @@
 #include "ui/cursors.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 #include "ui/option_dialogs.h"
 #include "ui/popup.h"
 
@@ -61,7 +62,7 @@ void enter_menu()
 
 void wait_for_key_or_button()
 {
-    while (!keypressed() && !mouse_b && !quit_requested)
+    while (!keypressed() && !latched_mouse_b() && !quit_requested)
         wait_for_tick();
 }
 
@@ -81,7 +82,7 @@ void show_highscores()
     scare_mouse();
     stretch_background(page);
     unscare_mouse();
-    while (mouse_b && !quit_requested)
+    while (latched_mouse_b() && !quit_requested)
         wait_for_tick();
     clear_keybuf();
 }

@@ -14,6 +14,7 @@
 #include "net/session/session_ui.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 #include "ui/message_box.h"
 #include "ui/net_options.h"
 
@@ -181,6 +182,7 @@ int install_input()
     install_keyboard();
     if (install_mouse() < 0)
         return 0;
+    install_input_latch();
     enable_hardware_cursor();
     if (set_display_switch_mode(SWITCH_BACKGROUND) != 0)
         set_display_switch_mode(SWITCH_BACKAMNESIA);
