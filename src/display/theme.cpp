@@ -105,17 +105,34 @@ bool find_objects()
     exit(1);
 }
 
+// 0 with the theme loaded, or -1 with nothing loaded.
+int try_load_theme(const char *filename)
+{
+    unload_theme();
+    theme_dat = load_datafile(make_game_path(filename));
+    if (!theme_dat || !find_objects()) {
+        unload_theme();
+        return -1;
+    }
+    colour_count = count_entries(men_dat);
+    if (colour_count > MAX_COLOURS)
+        colour_count = MAX_COLOURS;
+    return 0;
+}
+
 }  // namespace
 
 void load_theme(const char *filename)
 {
-    unload_theme();
-    theme_dat = load_datafile(make_game_path(filename));
-    if (!theme_dat || !find_objects())
+    if (try_load_theme(filename) != 0)
         refuse(filename);
-    colour_count = count_entries(men_dat);
-    if (colour_count > MAX_COLOURS)
-        colour_count = MAX_COLOURS;
+}
+
+int is_theme_file(const char *filename)
+{
+    int usable = try_load_theme(filename) == 0;
+    unload_theme();
+    return usable ? 1 : 0;
 }
 
 void unload_theme()

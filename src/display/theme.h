@@ -7,6 +7,9 @@
 // Refuses (message, exit 1) a theme that lacks an object or has too few or
 // wrongly typed entries where the game reads them.
 void load_theme(const char *filename);
+// 1 when the file would load as a theme, else 0. Between games only: it
+// leaves no theme loaded.
+int is_theme_file(const char *filename);
 void unload_theme();
 int is_theme_loaded();
 

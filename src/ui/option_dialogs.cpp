@@ -3,10 +3,12 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "audio/sound.h"
+#include "display/theme.h"
 #include "ui/dialog_lists.h"
 #include "ui/dialog_procs.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/message_box.h"
 
 #include <allegro.h>
 
@@ -176,7 +178,30 @@ void select_theme_dialog()
     std::snprintf(path, PATH_SIZE, "%s", settings_theme().c_str());
     FONT_SCOPE scope(get_dialog_font());
     if (file_select_ex("Select theme file", path, "dat", PATH_SIZE, 480, 320))
+        choose_theme(path);
+}
+
+int choose_theme(const char *path)
+{
+    if (is_theme_file(path)) {
         write_theme(path);
+        return 0;
+    }
+    message_box("%s is no theme.\nThe theme stays %s.", get_filename(path),
+                get_filename(settings_theme().c_str()));
+    return -1;
+}
+
+std::string usable_theme()
+{
+    std::string stored = settings_theme();
+    // The default has nothing to fall back to: its load refuses it.
+    if (stored == DEFAULT_THEME || is_theme_file(stored.c_str()))
+        return stored;
+    message_box("The theme %s cannot be loaded.\nThe default theme %s is used.",
+                get_filename(stored.c_str()), DEFAULT_THEME);
+    write_theme(DEFAULT_THEME);
+    return DEFAULT_THEME;
 }
 
 int confirm_dialog()

@@ -224,12 +224,12 @@ theme)
     shot selector
     key End
     xdotool key --repeat 120 BackSpace
-    xdotool type "$game/intrface.dat"
+    xdotool type "$game/deftheme.dat"
     key Return
     click $OPT_RETURN
     click $QUIT 0.2
     finish
-    expect_setting game theme "$game/intrface.dat"
+    expect_setting game theme "$game/deftheme.dat"
     ;;
 network)
     start -nosound
