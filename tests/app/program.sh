@@ -196,7 +196,9 @@ display)
     click 260 345          # "1024x768 "
     click 320 370          # "32 bpp"
     shot after
-    click 262 398          # Ok
+    click 262 398          # Ok: the new mode is for the next start, which a message says
+    shot message
+    key Escape
     click $OPT_RETURN
     click $QUIT 0.2
     finish

@@ -1,6 +1,7 @@
-// The theme chooser's check and the fallback of a stored theme that does not
-// load, on the generated data: a refused file leaves the stored choice, and
-// a message says why.
+// What the option dialogs tell the player: a display choice that waits for
+// the next start, the theme chooser's check and the fallback of a stored
+// theme that does not load (on the generated data); a refused file leaves
+// the stored choice, and a message says why.
 #include "dialog_screen.h"
 #include "temp_dir.h"
 
@@ -25,12 +26,12 @@ int note_message(int msg, DIALOG *, int)
     return D_CLOSE;
 }
 
-class ThemeChoice : public ::testing::Test {
+class OptionDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
         dialog_screen::open();
-        dir = temp_dir::make("theme_choice");
+        dir = temp_dir::make("option_dialogs");
         open_settings_file(dir.c_str());
         write_theme(DEFAULT_THEME);
         dlg_message[7].proc = note_message;
@@ -39,14 +40,14 @@ protected:
     void TearDown() override
     {
         dlg_message[7].proc = d_tick_yield_proc;
-        temp_dir::remove("theme_choice", dir);
+        temp_dir::remove("option_dialogs", dir);
     }
     std::string dir;
 };
 
 const std::string game = TESSERA_GAME_DIR;
 
-TEST_F(ThemeChoice, OnlyAFileThatLoadsAsAThemeIsStored)
+TEST_F(OptionDialogs, OnlyAFileThatLoadsAsAThemeIsStored)
 {
     for (std::string refused : {"fonts.dat", "intrface.dat", "standard.tts", "missing.dat"}) {
         shown.clear();
@@ -62,7 +63,7 @@ TEST_F(ThemeChoice, OnlyAFileThatLoadsAsAThemeIsStored)
     EXPECT_FALSE(is_theme_loaded()) << "the check leaves nothing loaded";
 }
 
-TEST_F(ThemeChoice, AStoredThemeThatDoesNotLoadFallsBackToTheDefault)
+TEST_F(OptionDialogs, AStoredThemeThatDoesNotLoadFallsBackToTheDefault)
 {
     std::string theme = game + "/deftheme.dat";
     write_theme(theme.c_str());
@@ -70,8 +71,24 @@ TEST_F(ThemeChoice, AStoredThemeThatDoesNotLoadFallsBackToTheDefault)
     EXPECT_EQ(shown, "");
     write_theme("fonts.dat");
     EXPECT_EQ(usable_theme(), DEFAULT_THEME);
-    EXPECT_EQ(shown, "The theme fonts.dat cannot be loaded.");
+    EXPECT_EQ(shown, "fonts.dat does not load:");
     EXPECT_EQ(settings_theme(), DEFAULT_THEME) << "the default is stored in its place";
+}
+
+TEST_F(OptionDialogs, DisplayChoicesForTheNextStartSaySo)
+{
+    dialog_screen::WATCHDOG watchdog(20);
+    // The window runs windowed at 800 x 600 and 32 bits.
+    for (int depth : {32, 16}) {
+        set_video_size(800, 600);
+        set_video_depth(depth);
+        shown.clear();
+        dialog_screen::press(KEY_O, 'o');   // Ok
+        display_options_dialog();
+        EXPECT_EQ(get_config_int("video", "depth", 0), depth);
+        EXPECT_EQ(shown, depth == 32 ? "" : "Display changes take effect") << depth;
+    }
+    reset_settings();
 }
 
 } // namespace
