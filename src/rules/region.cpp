@@ -108,15 +108,13 @@ static std::vector<int> tile_regions(const TILE &t)
 
 // Before the board is laid every id but 0 belongs to one tile, so each
 // region is filled from its own tile, after the lower ids of that tile.
+// Id 0 is no region: it takes no feature, so every feature goes to a real
+// region of its tile.
 void init_region_info()
 {
     std::fill(open_edges.begin(), open_edges.end(), 0);
     std::fill(region_type.begin(), region_type.end(), REGION_NONE);
     std::fill(region_info.begin(), region_info.end(), REGION_INFO{});
-    if (region_info.empty())
-        return;
-    for (const TILE &t : deck)
-        add_tile_features(t, 0);
     for (const TILE &t : deck)
         for (int id : tile_regions(t))
             add_tile_features(t, id);
