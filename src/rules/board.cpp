@@ -31,6 +31,7 @@ void create_board_lists(int tiles)
     placed_list.assign(tiles, -1);
     placed_count = 0;
     tiles_by_position.clear();
+    tiles_by_position.reserve(tiles);
     unjoined_tile = -1;
     // As many free neighbours as tiles laid edge to edge can ever have.
     open_positions.assign(tiles > 0 ? 2 * (tiles + 1) : 0, POSITION{0, 0});

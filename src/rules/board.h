@@ -1,6 +1,7 @@
 // The board: the placed tiles and the free positions next to them, both
-// kept sorted by y, then x, and the tiles found by position; laying a tile types its regions and joining
-// merges them with the neighbours' across each shared edge.
+// kept sorted by y, then x, and the tiles found by position; laying a tile
+// types its regions and joining merges them with the neighbours' across
+// each shared edge.
 #ifndef RULES_BOARD_H
 #define RULES_BOARD_H
 
