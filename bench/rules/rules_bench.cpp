@@ -112,9 +112,9 @@ int main()
         HEADLESS_SETUP setup;
         setup.tileset = std::string(dir) + "/bench.tts";
         std::ofstream(setup.tileset) << generated_set(tiles);
-        double start = best_of(3, end_headless_game, [&] { start_game(setup); });
-        double game = best_of(3, [&] { start_game(setup); }, play_game);
-        double frame = best_of(3, [] {}, [] {
+        double start = best_of(7, end_headless_game, [&] { start_game(setup); });
+        double game = best_of(7, [&] { start_game(setup); }, play_game);
+        double frame = best_of(7, [] {}, [] {
             for (int i = 0; i < 100; i++)
                 frame_lookups();
         }) / 100;

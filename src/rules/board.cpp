@@ -79,17 +79,32 @@ int find_open_position(int x, int y)
     return (int)(slot - open_positions.begin());
 }
 
-// Both lists stay sorted by inserting in place rather than sorting again.
+// Puts p into slot i and moves the entries between slot i and p's place by
+// one, so that the list stays sorted without sorting it again; i is either
+// open_count, for a new entry, or the slot of an entry that p replaces.
+static void put_open_position(int i, POSITION p)
+{
+    auto base = open_positions.begin();
+    int to = (int)(open_slot(p.x, p.y) - base);
+    if (to > i) {
+        std::copy(base + i + 1, base + to, base + i);
+        to--;  // slot i was counted among the entries before p
+    } else {
+        std::copy_backward(base + to, base + i, base + i + 1);
+    }
+    base[to] = p;
+}
+
+static bool may_open(int x, int y)
+{
+    return find_open_position(x, y) < 0 && tile_at(x, y) < 0;
+}
+
 void add_open_position(int x, int y)
 {
-    if (find_open_position(x, y) >= 0 || tile_at(x, y) >= 0)
+    if (!may_open(x, y) || open_count >= (int)open_positions.size())
         return;
-    if (open_count >= (int)open_positions.size())
-        return;
-    auto slot = open_slot(x, y);
-    auto end = open_positions.begin() + open_count;
-    std::copy_backward(slot, end, end + 1);
-    *slot = {x, y};
+    put_open_position(open_count, {x, y});
     open_count++;
 }
 
@@ -101,6 +116,25 @@ void remove_open_position(int x, int y)
     auto slot = open_positions.begin() + i;
     std::copy(slot + 1, open_positions.begin() + open_count, slot);
     open_count--;
+}
+
+// The square of a tile just laid leaves the open positions and its free
+// neighbours east, west, south and north join them. The first of these takes
+// over the square's slot: on a long board only the entries between the two
+// move, not every entry after the square.
+static void open_around(int x, int y)
+{
+    int freed = find_open_position(x, y);
+    const POSITION around[4] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (const POSITION &p : around)
+        if (freed >= 0 && may_open(p.x, p.y)) {
+            put_open_position(freed, p);
+            freed = -1;
+        } else {
+            add_open_position(p.x, p.y);
+        }
+    if (freed >= 0)
+        remove_open_position(x, y);
 }
 
 static void insert_placed_tile(int tile)
@@ -152,11 +186,7 @@ void place_tile(int tile, int x, int y)
     deck[tile].y = y;
     insert_placed_tile(tile);
     tiles_by_position[position_key(x, y)] = tile;
-    remove_open_position(x, y);
-    add_open_position(x + 1, y);
-    add_open_position(x - 1, y);
-    add_open_position(x, y + 1);
-    add_open_position(x, y - 1);
+    open_around(x, y);
     type_tile_regions(deck[tile]);
     add_region_cells(tile);
 }
