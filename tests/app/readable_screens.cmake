@@ -1,6 +1,6 @@
 # Contrast of every text on the program's screens, measured on pictures of
-# the window on a private Xvfb server. The pictures land in the test's
-# working directory.
+# the window on a private Xvfb server, in an 800 x 600 and a 1024 x 768
+# window. The pictures land in the test's working directory.
 if(NOT TARGET PkgConfig::X11)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
@@ -18,4 +18,8 @@ set_target_properties(readable_screens_tests PROPERTIES
 gtest_discover_tests(readable_screens_tests
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES LABELS readable_screens DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(readable_screens_tests
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_SUFFIX .1024x768
+  PROPERTIES LABELS readable_screens DISCOVERY_TIMEOUT 60
+  ENVIRONMENT "TESSERA_TEST_SCREEN=1024x768")
 add_dependencies(readable_screens_tests game_assets)
