@@ -58,12 +58,12 @@ struct MASK {
 };
 
 // The glyph indices of a colour font, 255 for the ink of a plain one.
-MASK ink_of(const TEXT_DRAW &t, int x, int y, int w, int h, BOX *bounds)
+MASK ink_of(const TEXT_DRAW &t, int w, int h, BOX *bounds)
 {
     BITMAP *b = create_bitmap_ex(8, w, h);
     clear_bitmap(b);
     original_of(t.font)->render(t.font, t.text.c_str(), colour_font(t.font) ? -1 : 255,
-                                -1, b, x, y);
+                                -1, b, t.x, t.y);
     MASK m{w, h, std::vector<unsigned char>((size_t)(w * h))};
     *bounds = BOX{w, h, 0, 0};
     for (int j = 0; j < h; j++)
@@ -185,11 +185,11 @@ struct SCENE {
 double ratio_of(const SCENE &s, const TEXT_DRAW &t, const TEXT_DRAW *shadow)
 {
     BOX b;
-    MASK ink = ink_of(t, t.x, t.y, s.shot.w, s.shot.h, &b);
+    MASK ink = ink_of(t, s.shot.w, s.shot.h, &b);
     if (b.x0 >= b.x1 || !shows_as_drawn(s.shot, t, ink, b))
         return -1;
     int outline = colour_font(t.font) ? outline_index(ink, b) : -1;
-    std::vector<double> body, ring;
+    std::vector<double> body, behind;
     for (int y = b.y0; y < b.y1; y++)
         for (int x = b.x0; x < b.x1; x++)
             if (ink.at(x, y) && ink.at(x, y) != outline)
@@ -201,10 +201,10 @@ double ratio_of(const SCENE &s, const TEXT_DRAW &t, const TEXT_DRAW *shadow)
         for (int y = r.y0; y < r.y1; y++)
             for (int x = r.x0; x < r.x1; x++)
                 if (!s.near_ink.at(x, y) && (&r == &lines[0] || !in(lines[0], x, y)))
-                    ring.push_back(s.lum[(size_t)(y * s.shot.w + x)]);
-    if (body.empty() || ring.empty())
+                    behind.push_back(s.lum[(size_t)(y * s.shot.w + x)]);
+    if (body.empty() || behind.empty())
         return -1;
-    return contrast_ratio(median(body), median(ring));
+    return contrast_ratio(median(body), median(behind));
 }
 
 } // namespace
@@ -280,7 +280,7 @@ std::vector<TEXT_CONTRAST> measure_texts(const SHOT &shot, const std::vector<TEX
         s.lum.push_back(luminance(c));
     for (const TEXT_DRAW &t : shown) {
         BOX b;
-        MASK ink = ink_of(t, t.x, t.y, shot.w, shot.h, &b);
+        MASK ink = ink_of(t, shot.w, shot.h, &b);
         MASK g = grown(ink, b, 1);
         for (size_t k = 0; k < g.v.size(); k++)
             s.near_ink.v[k] |= g.v[k];

@@ -37,6 +37,7 @@
 #include "rules/tileset.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/message_box.h"
 #include "ui/net_options.h"
 #include "ui/popup.h"
 
@@ -296,16 +297,22 @@ TEST_F(ReadableScreens, MainMenuOptionsHighscoreAndGameType)
         expect_readable(pictures[i], drawn, wanted[i]);
 }
 
-TEST_F(ReadableScreens, NetworkOptions)
+// The dialogs of a session's start, over the menu picture.
+TEST_F(ReadableScreens, NetworkOptionsAndMessageBox)
 {
     draw_menu_background();
     char server[SERVER_BUFFER_SIZE] = "127.0.0.1", nick[NICKNAME_BUFFER_SIZE] = "Alice";
     int type = 0;
     std::vector<PICTURE> pictures = run_scripted(
         [&] { network_options_dialog(server, nick, &type); }, {{"network_options", "Escape"}});
-    ASSERT_EQ(pictures.size(), 1u);
-    expect_readable(pictures[0], recorded_texts(),
-                    {"Connection Type", "Server name", "Nickname", "Ok", "Cancel"});
+    std::vector<PICTURE> more = run_scripted(
+        [] { message_box("Unable to join.\nThe game has already started."); },
+        {{"message_box", "Escape"}});
+    pictures.insert(pictures.end(), more.begin(), more.end());
+    ASSERT_EQ(pictures.size(), 2u);
+    std::vector<TEXT_DRAW> drawn = recorded_texts();
+    expect_readable(pictures[0], drawn, {"Connection Type", "Server name", "Nickname", "Ok", "Cancel"});
+    expect_readable(pictures[1], drawn, {"Unable to join.", "The game has already started.", "Ok"});
 }
 
 class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};
