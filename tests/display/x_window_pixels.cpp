@@ -47,23 +47,45 @@ XWindowPixels::~XWindowPixels()
         XCloseDisplay(static_cast<Display *>(display));
 }
 
-// Read from the root window, so what counts is what the server shows.
-RGB8 XWindowPixels::at(int x, int y)
+static RGB8 colour_of(XImage *img, int x, int y)
 {
-    Display *d = static_cast<Display *>(display);
-    Window w = !d ? 0 : title.empty() ? DefaultRootWindow(d) : find_window(d, DefaultRootWindow(d), title);
+    unsigned long p = XGetPixel(img, x, y);
+    return RGB8{channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
+}
+
+// Read from the root window, so what counts is what the server shows.
+static XImage *root_image(Display *d, const std::string &title, int x, int y, int w, int h)
+{
+    Window win = !d ? 0 : title.empty() ? DefaultRootWindow(d) : find_window(d, DefaultRootWindow(d), title);
     Window root = d ? DefaultRootWindow(d) : 0, child;
     int rx, ry;
-    if (!w || !XTranslateCoordinates(d, w, root, x, y, &rx, &ry, &child) || rx < 0 || ry < 0 ||
-        rx >= DisplayWidth(d, DefaultScreen(d)) || ry >= DisplayHeight(d, DefaultScreen(d)))
-        return RGB8{-1, -1, -1};
-    XImage *img = XGetImage(d, root, rx, ry, 1, 1, AllPlanes, ZPixmap);
+    if (!win || !XTranslateCoordinates(d, win, root, x, y, &rx, &ry, &child) || rx < 0 || ry < 0 ||
+        rx + w > DisplayWidth(d, DefaultScreen(d)) || ry + h > DisplayHeight(d, DefaultScreen(d)))
+        return nullptr;
+    return XGetImage(d, root, rx, ry, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+}
+
+RGB8 XWindowPixels::at(int x, int y)
+{
+    XImage *img = root_image(static_cast<Display *>(display), title, x, y, 1, 1);
     if (!img)
         return RGB8{-1, -1, -1};
-    unsigned long p = XGetPixel(img, 0, 0);
-    RGB8 c{channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
+    RGB8 c = colour_of(img, 0, 0);
     XDestroyImage(img);
     return c;
+}
+
+std::vector<RGB8> XWindowPixels::grab(int w, int h)
+{
+    std::vector<RGB8> out;
+    XImage *img = root_image(static_cast<Display *>(display), title, 0, 0, w, h);
+    if (!img)
+        return out;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            out.push_back(colour_of(img, x, y));
+    XDestroyImage(img);
+    return out;
 }
 
 RGB8 XWindowPixels::eventually(int x, int y, RGB8 want)

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct RGB8 {
     int r, g, b;
@@ -28,6 +29,8 @@ public:
     // until the pixel shows the colour, or gives up and returns what is there.
     RGB8 eventually(int x, int y, RGB8 want);
     static bool close(RGB8 a, RGB8 b);
+    // The top left w x h pixels, row by row; empty when they cannot be had.
+    std::vector<RGB8> grab(int w, int h);
 
 private:
     void *display;

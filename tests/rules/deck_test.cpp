@@ -130,3 +130,31 @@ TEST_F(Deck, DisplayDrawsBeforeTheShuffleAndOwnsTheImages)
     EXPECT_EQ(tile_count, 0);
     EXPECT_EQ(get_tile_bitmap(0), nullptr);
 }
+
+// Region 0 is no region: it takes no feature at set-up, and a cell of region
+// 0 coming first does not keep a tile's inn, pennant or goods from its roads
+// and cities.
+TEST_F(Deck, RegionZeroTakesNoFeature)
+{
+    const TILE_LINE junction_inn = {1, 0x5, 0, 0xa, 0x5, 0x10};
+    const TILE_LINE crossing = {1, 0xf0, 0xf0, 0xf0, 0xf0, 0x4000 | 0x100 | 0x1};
+    // goods of kinds 1 to 3, pennants, cathedrals, inns, malus
+    struct { TILE_LINE line; int column, row; std::vector<int> counts; const char *what; } cases[] = {
+        {junction_inn, 2, 1, {0, 0, 0, 0, 0, 1, 0}, "east road of a junction with an inn"},
+        {junction_inn, 1, 0, {0, 0, 0, 0, 0, 1, 0}, "its north road, first in row order"},
+        {junction_inn, 1, 2, {0, 0, 0, 0, 0, 0, 0}, "its south road, after both"},
+        {crossing, 1, 0, {1, 0, 0, 1, 0, 0, 0}, "north-south city of a crossing with goods and a pennant"},
+        {crossing, 0, 1, {0, 0, 0, 0, 0, 0, 0}, "its west-east city, after it"},
+    };
+    auto counts = [](const REGION_INFO &i) {
+        return std::vector<int>{i.goods[0], i.goods[1], i.goods[2], i.pennants, i.cathedrals, i.inns, i.malus};
+    };
+    for (const auto &c : cases) {
+        start_game({START_LINE}, {c.line});
+        const TILE_LINE &l = c.line;
+        int t = find_tile(l.n, l.w, l.e, l.s);
+        ASSERT_GE(t, 0);
+        EXPECT_EQ(counts(region_info[deck[t].cells[c.row][c.column].region]), c.counts) << c.what;
+        EXPECT_EQ(counts(region_info[0]), std::vector<int>(7, 0)) << c.what;
+    }
+}

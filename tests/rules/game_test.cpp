@@ -52,6 +52,47 @@ void expect_open_edges_not_negative()
     }
 }
 
+// The indexes agree with the board: every placed tile is found at its
+// position and listed in board order, the open positions are exactly the
+// free squares beside placed tiles, in board order, and each region lists
+// exactly the placed cells that carry its id.
+void expect_board_indexed()
+{
+    static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    size_t cells = 0;
+    std::vector<POSITION> free_squares;
+    for (int i = 0; i < placed_count; i++) {
+        int tile = placed_list[i];
+        EXPECT_EQ(tile_at(deck[tile].x, deck[tile].y), tile);
+        if (i > 0) {
+            EXPECT_LT(compare_placed_tiles(placed_list[i - 1], tile), 0);
+        }
+        for (const auto &row : deck[tile].cells)
+            for (const CELL &c : row)
+                cells += is_region(c.region);
+        for (const auto &step : steps) {
+            POSITION p = {deck[tile].x + step[0], deck[tile].y + step[1]};
+            if (tile_at(p.x, p.y) < 0)
+                free_squares.push_back(p);
+        }
+    }
+    auto before = [](const POSITION &a, const POSITION &b) { return compare_positions(a, b) < 0; };
+    auto same = [](const POSITION &a, const POSITION &b) { return compare_positions(a, b) == 0; };
+    std::sort(free_squares.begin(), free_squares.end(), before);
+    free_squares.erase(std::unique(free_squares.begin(), free_squares.end(), same), free_squares.end());
+    ASSERT_EQ(open_count, (int)free_squares.size());
+    for (int i = 0; i < open_count; i++)
+        EXPECT_TRUE(same(open_positions[i], free_squares[i])) << "open position " << i;
+    size_t listed = 0;
+    for (int r = 0; r < region_counter; r++)
+        for (const CELL_REF &ref : region_cells[r]) {
+            EXPECT_EQ(ref_cell(ref).region, r);
+            EXPECT_TRUE(is_tile_placed(ref.tile));
+            listed++;
+        }
+    EXPECT_EQ(listed, cells);
+}
+
 // The first legal cell, row by row, for the first kind the player still has.
 int put_first_pawn(int x, int y, int player)
 {
@@ -101,6 +142,7 @@ GAME_RECORD play_built_in_game(uint32_t seed)
     for (int turn = 0, tile; (tile = take_next_tile()) >= 0; turn++) {
         play_turn(tile, turn % PLAYERS, record);
         expect_open_edges_not_negative();
+        expect_board_indexed();
     }
     score_game_end();
     for (int p = 0; p < PLAYERS; p++)

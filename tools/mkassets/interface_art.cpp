@@ -21,9 +21,17 @@ double inset(int x, int y, int w, int h, int r) {
   return (dx != 0 && dy != 0) ? r - std::hypot(dx, dy) : edge;
 }
 
-// Wooden frame round a parchment face: lit top-left, shaded bottom-right,
-// an inner shadow where the face sinks below the frame.
-Bitmap panel(int w, int h, int frame, int radius) {
+// Dark leather, for faces that white text and glowing captions stand on.
+Rgb leather(int x, int y) {
+  double n = value_noise(x / 9.0, y / 9.0, 6) * 0.7 + value_noise(x / 2.5, y / 2.5, 7) * 0.3;
+  return scale({58, 40, 28}, 0.9 + 0.2 * n);
+}
+
+using Face = Rgb (*)(int x, int y);
+
+// Wooden frame round a face: lit top-left, shaded bottom-right, an inner
+// shadow where the face sinks below the frame.
+Bitmap panel(int w, int h, int frame, int radius, Face face) {
   Bitmap b = new_bitmap(w, h);
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
@@ -35,7 +43,7 @@ Bitmap panel(int w, int h, int frame, int radius) {
       else if (e < 2) c = upper_left ? Rgb{196, 150, 92} : Rgb{70, 42, 22};
       else if (e < frame - 1) c = wood(x, y, 11);
       else if (e < frame) c = upper_left ? Rgb{60, 36, 18} : Rgb{180, 136, 80};
-      else c = scale(parchment(x, y), std::min(1.0, 0.72 + 0.07 * (e - frame)));
+      else c = scale(face(x, y), std::min(1.0, 0.72 + 0.07 * (e - frame)));
       put(b.get(), x, y, c);
     }
   return b;
@@ -102,8 +110,9 @@ Bitmap rotate_arrow(bool left) {
   return m;
 }
 
+// Light faces: the pawn counts are drawn on them in black.
 Bitmap slot(int w, int h, bool lit) {
-  return lit ? bar(w, h, {176, 96, 54}, {112, 50, 28}, kGold) : bar(w, h, {104, 70, 44}, {62, 40, 24}, {150, 110, 70});
+  return lit ? bar(w, h, {255, 226, 140}, {232, 178, 80}, kGold) : bar(w, h, {236, 224, 196}, {204, 186, 150}, {150, 120, 80});
 }
 
 Bitmap goods_slot() {
@@ -112,7 +121,7 @@ Bitmap goods_slot() {
     for (int x = 0; x < 24; x++) {
       double e = inset(x, y, 24, 24, 5);
       if (e < 0) continue;
-      put(b.get(), x, y, e < 1 ? kInk : e < 2.5 ? wood(x, y, 12) : scale(parchment(x * 5, y * 5), 0.8 + 0.05 * std::min(e, 4.0)));
+      put(b.get(), x, y, e < 1 ? kInk : e < 2.5 ? wood(x, y, 12) : scale(leather(x * 5, y * 5), 0.8 + 0.05 * std::min(e, 4.0)));
     }
   return b;
 }
@@ -123,7 +132,7 @@ Bitmap name_field() {
     for (int x = 0; x < 120; x++) {
       double e = inset(x, y, 120, 15, 2);
       if (e < 0) continue;
-      put(b.get(), x, y, e < 1 ? kInk : y == 1 ? Rgb{170, 150, 116} : mix(parchment(x, y), {255, 252, 240}, 0.4));
+      put(b.get(), x, y, e < 1 ? kInk : y == 1 ? Rgb{16, 11, 8} : scale(leather(x, y), 0.6));
     }
   return b;
 }
@@ -186,8 +195,8 @@ std::vector<DatObject> interface_datafile(const std::string& font_dir, const std
   d.push_back(bmp(check_box(false), "CHECK_OFF"));
   d.push_back(bmp(new_bitmap(1, 1), "ITEM8"));
   d.push_back(bmp(goods_slot(), "GOODS_SLOT"));
-  d.push_back(bmp(panel(192, 136, 7, 10), "SMALL_PANEL"));
-  d.push_back(bmp(panel(192, 136, 7, 10), "MENU_PANEL"));
+  d.push_back(bmp(panel(192, 136, 7, 10, parchment), "SMALL_PANEL"));
+  d.push_back(bmp(panel(192, 136, 7, 10, parchment), "MENU_PANEL"));
   for (int i = 12; i < 24; i++) d.push_back(bmp(new_bitmap(1, 1), "SPARE" + std::to_string(i)));
   d.push_back(cursor(arrow_cursor({250, 244, 220}), "POINTER", 0));
   // Positions 25-35 hold cursor slots 8, 2, 0, 1, 7, 10, 4, 3, 5, 6, 9.
@@ -199,7 +208,7 @@ std::vector<DatObject> interface_datafile(const std::string& font_dir, const std
   }
   d.push_back(bmp(radio(true), "RADIO_ON"));
   d.push_back(bmp(radio(false), "RADIO_OFF"));
-  d.push_back(bmp(panel(720, 430, 10, 16), "LARGE_PANEL"));
+  d.push_back(bmp(panel(720, 430, 10, 16, leather), "LARGE_PANEL"));
   d.push_back(bmp(name_field(), "NAME_FIELD"));
   d.push_back(bmp(menu_picture(font_dir, theme_file), "BACKGROUND"));
   d.push_back(dat_palette(shared_palette(), "PALETTE"));

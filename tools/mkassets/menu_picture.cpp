@@ -13,6 +13,17 @@ namespace {
 
 const Rgb kInk{22, 16, 10};
 
+// Shades the picture toward black inside a rounded box: to `floor` of its
+// brightness within, back to full over `soft` pixels outside.
+void shade_box(BITMAP* b, int x0, int y0, int x1, int y1, int soft, double floor) {
+  for (int y = std::max(0, y0 - soft); y < std::min(b->h, y1 + soft); y++)
+    for (int x = std::max(0, x0 - soft); x < std::min(b->w, x1 + soft); x++) {
+      double d = std::hypot(std::max({x0 - x, x - x1, 0}), std::max({y0 - y, y - y1, 0}));
+      double t = std::clamp(d / soft, 0.0, 1.0);
+      put(b, x, y, scale(get(b, x, y), floor + (1 - floor) * t * t * (3 - 2 * t)));
+    }
+}
+
 // Shades the picture toward black inside a soft ellipse.
 void darken(BITMAP* b, int cx, int cy, int rx, int ry, double strength) {
   for (int y = std::max(0, cy - ry * 13 / 10); y < std::min(b->h, cy + ry * 13 / 10 + 1); y++)
@@ -76,8 +87,10 @@ Bitmap menu_picture(const std::string& font_dir, const std::string& theme_file) 
       put(b.get(), x, y, scale(get(b.get(), x, y), std::clamp(0.9 - 0.5 * v * v, 0.35, 1.0)));
     }
   darken(b.get(), 400, 72, 330, 70, 0.75);
-  darken(b.get(), 400, 310, 150, 100, 0.8);
-  darken(b.get(), 200, 600, 320, 40, 0.7);
+  // The menus, dialogs and the highscore table stand in the middle and the
+  // version line along the bottom: the game lies in deep shadow there.
+  shade_box(b.get(), 150, 175, 650, 425, 60, 0.16);
+  shade_box(b.get(), 0, 582, 800, 600, 24, 0.3);
   draw_title(b.get(), font_dir);
   return b;
 }

@@ -39,15 +39,20 @@ const std::vector<Ramp> kRamps = {
 Palette shared_palette() {
   Palette pal{};
   pal[kOutlineIndex] = {3, 2, 1};
-  int i = 2;
-  for (Rgb6 c : kNamed) pal[std::size_t(i++)] = c;
+  std::vector<Rgb6> rest(kNamed);
   // A 4x4x4 cube so 8-bit conversions of any image find something near.
   for (int r = 0; r < 4; r++)
     for (int g = 0; g < 4; g++)
-      for (int b = 0; b < 4; b++) pal[std::size_t(i++)] = {uint8_t(r * 21), uint8_t(g * 21), uint8_t(b * 21)};
+      for (int b = 0; b < 4; b++) rest.push_back({uint8_t(r * 21), uint8_t(g * 21), uint8_t(b * 21)});
   for (const Ramp& ramp : kRamps)
-    for (int k = 0; k < ramp.count && i < kGlyphRampFirst; k++) pal[std::size_t(i++)] = lerp(ramp.from, ramp.to, k, ramp.count);
+    for (int k = 0; k < ramp.count; k++) rest.push_back(lerp(ramp.from, ramp.to, k, ramp.count));
+  std::size_t i = 1;
+  for (Rgb6 c : rest) {
+    if (i == kGlyphRampFirst) i = kGlyphRampLast + 1;
+    if (i < kOutlineIndex) pal[i++] = c;
+  }
+  // Bright enough at its deep end to read on the dark panels.
   const int n = kGlyphRampLast - kGlyphRampFirst + 1;
-  for (int k = 0; k < n; k++) pal[std::size_t(kGlyphRampFirst + k)] = lerp(six(255, 240, 120), six(220, 90, 10), k, n);
+  for (int k = 0; k < n; k++) pal[std::size_t(kGlyphRampFirst + k)] = lerp(six(255, 242, 130), six(236, 132, 30), k, n);
   return pal;
 }

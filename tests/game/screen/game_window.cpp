@@ -11,7 +11,7 @@
 const std::vector<int> window_update_methods = {UPDATE_DOUBLE_BUFFER, UPDATE_IMMEDIATE,
                                                 UPDATE_DIRTY_RECTANGLES};
 
-bool open_game_window(const char *title, const char *game_dir)
+bool open_game_window(const char *title, const char *game_dir, int width, int height)
 {
     if (allegro_init() != 0)
         return false;
@@ -20,6 +20,7 @@ bool open_game_window(const char *title, const char *game_dir)
     install_mouse();
     install_input_latch();
     reset_settings();
+    set_video_size(width, height);
     set_game_dir(game_dir);
     if (set_video_mode() != 0)
         return false;

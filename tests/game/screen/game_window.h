@@ -5,8 +5,8 @@
 #include <vector>
 
 // Allegro with timer, keyboard and mouse, the settings' built-in values, the
-// game directory and an 800 x 600 window; false when no mode could be set.
-bool open_game_window(const char *title, const char *game_dir);
+// game directory and a window of the size; false when no mode could be set.
+bool open_game_window(const char *title, const char *game_dir, int width = 800, int height = 600);
 // Chooses the update method and builds its pages.
 void use_update_method(int method);
 // The methods a window offers: double buffer, immediate, dirty rectangles.

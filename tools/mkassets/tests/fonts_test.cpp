@@ -67,9 +67,10 @@ TEST_F(Fonts, ColourGlyphsUseTheOutlineAndTheGlyphRamp) {
   for (int pos : {1, 6}) {
     std::set<int> seen = glyph_indices(font_at(pos));
     EXPECT_TRUE(seen.count(0));
-    EXPECT_TRUE(seen.count(1)) << pos;
-    EXPECT_GT(*seen.rbegin(), 200) << pos;
-    for (int i : seen) EXPECT_TRUE(i <= 1 || i >= 128) << pos << " index " << i;
+    EXPECT_TRUE(seen.count(255)) << pos;
+    EXPECT_GT(*seen.lower_bound(64), 0) << pos;
+    EXPECT_GT(*std::prev(seen.lower_bound(128)), 100) << pos;
+    for (int i : seen) EXPECT_TRUE(i == 0 || i == 255 || (i >= 64 && i < 128)) << pos << " index " << i;
   }
 }
 

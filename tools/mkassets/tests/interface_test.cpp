@@ -88,7 +88,7 @@ TEST_F(Interface, PaletteHoldsTheStandardAndPlayerColours) {
                             {0, 128, 0},   {240, 40, 40},  {40, 40, 240},   {150, 224, 255}, {250, 140, 40},
                             {128, 0, 128}, {0, 255, 0},    {255, 180, 255}};
   for (const auto& c : colours) EXPECT_TRUE(has(c[0], c[1], c[2])) << c[0] << "," << c[1] << "," << c[2];
-  for (int i = 128; i < 256; i++) EXPECT_GT(pal[i].r + pal[i].g, 40) << "glyph ramp stays bright at " << i;
+  for (int i = 64; i < 128; i++) EXPECT_GT(pal[i].r + pal[i].g, 40) << "glyph ramp stays bright at " << i;
 }
 
 // The interface is loaded after the video mode is set, with the default

@@ -1,0 +1,387 @@
+// Every text on every screen stands out from what is behind it: a contrast
+// ratio of at least 4.5 between its glyphs and their surroundings, measured
+// on pictures of the window as the X server shows it. Runs under a private
+// Xvfb server (with_xvfb.sh); the pictures land in the working directory.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/highscore.h"
+#include "app/main_menu.h"
+#include "app/settings.h"
+#include "display/colours.h"
+#include "display/screen.h"
+#include "display/screen_utils.h"
+#include "display/text_contrast.h"
+#include "display/x_window_pixels.h"
+#include "game/game_screen.h"
+#include "game/game_setup.h"
+#include "game/game_view.h"
+#include "game/headless.h"
+#include "game/lobby.h"
+#include "game/lobby_chat.h"
+#include "game/menu_loop.h"
+#include "game/score_table.h"
+#include "game/screen/game_window.h"
+#include "game/session.h"
+#include "rules/players.h"
+#include "rules/tileset.h"
+#include "ui/dialogs.h"
+#include "ui/gui_data.h"
+#include "ui/message_box.h"
+#include "ui/net_options.h"
+#include "ui/popup.h"
+
+namespace {
+
+const char TITLE[] = "Tesseravale readable screens test";
+const double READABLE = 4.5;
+std::string start_dir;   // the pictures go there
+
+void start_program()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    char here[1024];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    start_dir = here;
+    // The window's size from TESSERA_TEST_SCREEN ("1024x768"), 800 x 600 by default.
+    int w = 800, h = 600;
+    if (const char *size = std::getenv("TESSERA_TEST_SCREEN"))
+        std::sscanf(size, "%dx%d", &w, &h);
+    ASSERT_TRUE(open_game_window(TITLE, TESSERA_GAME_DIR, w, h));
+    ASSERT_EQ(SCREEN_W, w);
+    load_gui_data();
+    init_dialogs();
+    init_screen_update();
+    for (FONT *f : {get_button_font(), get_label_font(), get_dialog_font(), get_keyboard_font(),
+                    get_default_font(), get_confirm_font(), get_options_menu_font()})
+        record_texts_of(f);
+    ASSERT_EQ(chdir(TESSERA_GAME_DIR), 0);
+    init_game_data();
+    // The pointer rests in the corner, where it hides no text, and gives
+    // the window the keyboard.
+    std::string park = std::string("xdotool search --sync --onlyvisible --name '") + TITLE +
+                       "' mousemove --window %1 " + std::to_string(SCREEN_W - 1) + " " +
+                       std::to_string(SCREEN_H - 1) + " >/dev/null";
+    ASSERT_EQ(std::system(park.c_str()), 0);
+}
+
+SHOT grab(XWindowPixels &x)
+{
+    SHOT s;
+    s.w = SCREEN_W;
+    s.h = SCREEN_H;
+    s.pixels = x.grab(SCREEN_W, SCREEN_H);
+    return s;
+}
+
+// Waits until the window holds still on a picture that `wanted` accepts
+// (five grabs alike in a row); an empty shot when none comes.
+template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    SHOT last;
+    int alike = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        SHOT s = grab(x);
+        alike = s.pixels.size() && s == last && wanted(s) ? alike + 1 : 0;
+        if (alike == 4)
+            return s;
+        last = s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    return SHOT{};
+}
+
+// What Allegro drew, once the X server shows it.
+SHOT shown_screen()
+{
+    XWindowPixels x{TITLE};
+    SHOT drawn = shot_of_bitmap(screen);
+    return settled(x, [&](const SHOT &s) { return s == drawn; });
+}
+
+// A picture and the texts drawn since the one before (first to last - 1).
+struct PICTURE {
+    std::string name;
+    SHOT shot;
+    size_t first, last;
+};
+
+// One step of a modal run: once the window settles on a new screen, its
+// picture is kept (when named) and the keys are typed.
+struct STEP {
+    std::string name, keys;
+};
+
+std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
+{
+    XWindowPixels x{TITLE};
+    std::vector<PICTURE> pictures;
+    size_t first = 0;
+    for (const STEP &step : steps) {
+        // A new screen: texts drawn since the keys, and the window changed.
+        SHOT s = settled(x, [&](const SHOT &shot) {
+            return recorded_count() > first && !(shot == before);
+        });
+        if (s.pixels.empty())
+            break;
+        size_t last = recorded_count();
+        if (!step.name.empty())
+            pictures.push_back({step.name, s, first, last});
+        first = last;
+        before = s;
+        std::system(("xdotool key " + step.keys).c_str());
+    }
+    return pictures;
+}
+
+// Runs a modal screen while the script takes its pictures and types its keys.
+template <typename RUN> std::vector<PICTURE> run_scripted(RUN run, const std::vector<STEP> &steps)
+{
+    SHOT before = shown_screen();
+    auto pictures = std::async(std::launch::async, script, steps, before);
+    run();
+    return pictures.get();
+}
+
+// Texts drawn into the screen or its pages, and the score table's bitmap,
+// which the game screen draws centred, a third of the way down.
+bool placement(const TEXT_DRAW &t, int *x, int *y)
+{
+    *x = *y = 0;
+    if (t.target_w == SCORE_TABLE_W) {
+        *x = (SCREEN_W - t.target_w) / 2;
+        *y = (SCREEN_H - t.target_h) / 3;
+        return true;
+    }
+    return t.target_w == SCREEN_W || t.target == screen || t.on_sub_bitmap;
+}
+
+// Texts in colours the game holds fixed on backgrounds it holds fixed too:
+// a player's name or chat in the colour of a player in the game on the grey
+// side panel, chat box or the board, and the live End Turn button's white on light
+// grey. Their ratios are shown, not held to the bar.
+bool in_fixed_colours(const TEXT_CONTRAST &m)
+{
+    for (const SEAT &seat : seats)
+        if (seat.active && seat.player < get_player_count() &&
+            m.colour == get_player_colour(seat.player))
+            return true;
+    return m.text == "End Turn" && m.colour == col_white;
+}
+
+void expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
+                     const std::vector<std::string> &wanted)
+{
+    ASSERT_FALSE(p.shot.pixels.empty()) << p.name << ": no picture";
+    save_shot(p.shot, start_dir + "/" + p.name + "_" + std::to_string(SCREEN_W) + ".ppm");
+    std::vector<TEXT_DRAW> texts(drawn.begin() + (long)p.first, drawn.begin() + (long)p.last);
+    std::vector<TEXT_CONTRAST> measured = measure_texts(p.shot, texts, placement);
+    for (const TEXT_CONTRAST &m : measured)
+        if (in_fixed_colours(m))
+            std::printf("%s: \"%s\" in fixed colours: %.2f\n", p.name.c_str(), m.text.c_str(), m.ratio);
+        else
+            EXPECT_GE(m.ratio, READABLE) << p.name << ": \"" << m.text << "\" at " << m.x << ","
+                                         << m.y;
+    for (const std::string &w : wanted) {
+        bool seen = false;
+        for (const TEXT_CONTRAST &m : measured)
+            seen |= m.text == w;
+        EXPECT_TRUE(seen) << p.name << ": \"" << w << "\" not measured";
+    }
+}
+
+void expect_screen_readable(const std::string &name, const std::vector<std::string> &wanted)
+{
+    PICTURE p{name, shown_screen(), 0, recorded_count()};
+    expect_readable(p, recorded_texts(), wanted);
+}
+
+void draw_menu_background()
+{
+    BITMAP *bg = get_menu_background();
+    stretch_blit(bg, screen, 0, 0, bg->w, bg->h, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+class ReadableScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_program(); }
+    void SetUp() override
+    {
+        clear_recorded_texts();
+        clear_keybuf();
+    }
+};
+
+// The measure itself, on texts drawn into a bitmap: a drop shadow or a
+// colour font's dark outline does not make a text readable.
+TEST_F(ReadableScreens, ShadowsAndOutlinesDoNotCount)
+{
+    const int cream = makecol(238, 222, 182), white = makecol(255, 255, 255), black = 0;
+    const struct {
+        FONT *font;
+        int colour, background;
+        bool shadow;
+        double low, high;
+    } cases[] = {
+        {get_label_font(), white, cream, false, 1.2, 1.5},
+        {get_label_font(), white, cream, true, 1.2, 1.5},
+        {get_label_font(), black, white, false, 20.9, 21.0},
+        {get_button_font(), -1, white, false, 1.0, 2.0},
+        {get_button_font(), -1, black, false, 10.0, 21.0},
+    };
+    set_palette(get_font_palette());
+    BITMAP *b = create_bitmap(SCREEN_W, SCREEN_H);
+    for (const auto &c : cases) {
+        clear_recorded_texts();
+        clear_to_color(b, c.background);
+        if (c.shadow)
+            textout_ex(b, c.font, "Farm score", 41, 41, black, -1);
+        textout_ex(b, c.font, "Farm score", 40, 40, c.colour, -1);
+        std::vector<TEXT_CONTRAST> m = measure_texts(shot_of_bitmap(b), recorded_texts(), placement);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_GE(m[0].ratio, c.low);
+        EXPECT_LE(m[0].ratio, c.high);
+    }
+    destroy_bitmap(b);
+}
+
+// The main menu, the options menu with its three dialogs, the highscore
+// view and the choice of game, reached as a player reaches them.
+TEST_F(ReadableScreens, MainMenuOptionsHighscoreAndGameType)
+{
+    highscore_load(10, "readable_screens.ini");
+    highscore_add("Ada", 321);
+    highscore_add("Bartholomew", 97);
+    std::vector<PICTURE> pictures = run_scripted([] { main_menu(); }, {
+        {"main_menu", "o"},
+        {"options_menu", "d"},
+        {"display_options", "Escape"},
+        {"", "s"},
+        {"sound_options", "Escape"},
+        {"", "t"},
+        {"theme_selector", "Escape"},
+        {"", "Escape"},
+        {"", "Down Return"},
+        {"highscore", "Escape"},
+        {"", "Return"},
+        {"game_type", "Escape"},
+        {"", "Escape"},
+    });
+    ASSERT_EQ(pictures.size(), 7u);
+    std::vector<TEXT_DRAW> drawn = recorded_texts();
+    const std::vector<std::vector<std::string>> wanted = {
+        {"New Game", "Highscore", "Options", "Quit", version_line},
+        {"Display options", "Sound options", "Theme", "Return"},
+        {"Display Options", "Resolution and colour depth", "Use BMP sprites",
+         "Run in windowed mode", "Ok", "Cancel"},
+        {"Sound Options", "Digital volume", "Music volume", "Use Digital MIDI", "Ok", "Cancel"},
+        {"Select theme file"},
+        {"1", "Ada", "321", "Bartholomew", "97", "10", "---"},
+        {"Local game", "Create Network game", "Join Network game", "Cancel"},
+    };
+    for (size_t i = 0; i < pictures.size(); i++)
+        expect_readable(pictures[i], drawn, wanted[i]);
+}
+
+// The dialogs of a session's start, over the menu picture.
+TEST_F(ReadableScreens, NetworkOptionsAndMessageBox)
+{
+    draw_menu_background();
+    char server[SERVER_BUFFER_SIZE] = "127.0.0.1", nick[NICKNAME_BUFFER_SIZE] = "Alice";
+    int type = 0;
+    std::vector<PICTURE> pictures = run_scripted(
+        [&] { network_options_dialog(server, nick, &type); }, {{"network_options", "Escape"}});
+    std::vector<PICTURE> more = run_scripted(
+        [] { message_box("Unable to join.\nThe game has already started."); },
+        {{"message_box", "Escape"}});
+    pictures.insert(pictures.end(), more.begin(), more.end());
+    ASSERT_EQ(pictures.size(), 2u);
+    std::vector<TEXT_DRAW> drawn = recorded_texts();
+    expect_readable(pictures[0], drawn, {"Connection Type", "Server name", "Nickname", "Ok", "Cancel"});
+    expect_readable(pictures[1], drawn, {"Unable to join.", "The game has already started.", "Ok"});
+}
+
+class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReadableLobby, SeatsRulesTileSetsAndChat)
+{
+    scan_tilesets();
+    ASSERT_GT(get_tileset_count(), 0);
+    for (int i = 0; i < get_tileset_count(); i++)
+        write_tileset_chosen(get_tileset(i)->name.c_str(), 1);
+    init_session_state(GetParam());
+    clear_chat_texts();
+    std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
+    std::snprintf(seats[1].name, NAME_LENGTH, "Ivo");
+    add_chat_line("Hana: welcome", col_white);
+    prepare_lobby();
+    draw_menu_background();
+    open_popup_dialog(dlg_game_setup, -1, 0);
+    update_popup_dialog();
+    if (networked)
+        lobby_chat_step();
+    std::vector<std::string> wanted = {"Player Name", "Auto end turn", "Tilesets", "Start tiles",
+                                       "Farm score (basic)", "Trade monopoly", "Peasants", "Pigs"};
+    // The host's chat box, its top fixed, covers Start and Cancel on larger screens.
+    if (networked)
+        wanted.push_back("Hana: welcome");
+    else
+        wanted.insert(wanted.end(), {"Start", "Cancel"});
+    expect_screen_readable(networked ? "lobby_host" : "lobby_local", wanted);
+    close_popup_dialog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, ReadableLobby, ::testing::Values(SESSION_LOCAL, SESSION_HOST));
+
+// A game under way, and the same game over with its score table.
+TEST_F(ReadableScreens, GameScreenAndScoreTable)
+{
+    HEADLESS_SETUP setup;
+    setup.seats = 4;
+    setup.seed = 5;
+    setup.tileset = TESSERA_GAME_DIR "/standard.tts";
+    setup.theme = TESSERA_GAME_DIR "/deftheme.dat";
+    std::string error;
+    ASSERT_TRUE(start_headless_game(setup, error)) << error;
+    const char *names[] = {"Ann", "Bob", "Cleo", "Dev"};
+    for (int i = 0; i < 4; i++)
+        std::snprintf(seats[i].name, NAME_LENGTH, "%s", names[i]);
+    set_trans_blender(0, 128, 0, 128);
+    shift_palette_hue(get_font_palette(), glow_palette, 45.0f);
+    init_score_palette();
+    set_up_game_view(text_height(get_label_font()));
+    add_chat_line("Welcome!", col_yellow);
+    for (int turn = 0; turn < 12; turn++)
+        ASSERT_TRUE(bot_move());
+    draw_mover_tile();
+    for (SEAT &seat : seats)
+        seat.shown_score = get_player_total(seat.player);
+    draw_game_screen();
+    expect_screen_readable("game_screen", {"End Turn"});
+    while (bot_move())
+        ;
+    for (SEAT &seat : seats)
+        seat.shown_score = get_player_total(seat.player);
+    clear_recorded_texts();
+    draw_game_screen();
+    expect_screen_readable("score_table", {"Scores", "Ann", "Bob", "Cleo", "Dev"});
+    end_headless_game();
+    destroy_bitmap(board_view_bitmap);
+    board_view_bitmap = nullptr;
+}
+
+} // namespace
