@@ -105,34 +105,26 @@ bool find_objects()
     exit(1);
 }
 
-// 0 with the theme loaded, or -1 with nothing loaded.
-int try_load_theme(const char *filename)
+}  // namespace
+
+int open_theme(const char *filename)
 {
     unload_theme();
     theme_dat = load_datafile(make_game_path(filename));
     if (!theme_dat || !find_objects()) {
         unload_theme();
-        return -1;
+        return 0;
     }
     colour_count = count_entries(men_dat);
     if (colour_count > MAX_COLOURS)
         colour_count = MAX_COLOURS;
-    return 0;
+    return 1;
 }
-
-}  // namespace
 
 void load_theme(const char *filename)
 {
-    if (try_load_theme(filename) != 0)
+    if (!open_theme(filename))
         refuse(filename);
-}
-
-int is_theme_file(const char *filename)
-{
-    int usable = try_load_theme(filename) == 0;
-    unload_theme();
-    return usable ? 1 : 0;
 }
 
 void unload_theme()
@@ -145,6 +137,13 @@ void unload_theme()
 }
 
 int is_theme_loaded() { return theme_dat ? 1 : 0; }
+
+int is_theme_file(const char *filename)
+{
+    int usable = open_theme(filename);
+    unload_theme();
+    return usable;
+}
 
 int get_colour_count() { return colour_count; }
 
