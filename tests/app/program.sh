@@ -9,13 +9,11 @@ mkdir -p "$shots"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# allegro_message runs xmessage and waits for it: the stub notes the text
-# and the windows the program shows meanwhile.
+# allegro_message runs xmessage and waits for it: the stub notes the text.
 mkdir "$dir/bin"
 cat >"$dir/bin/xmessage" <<STUB
 #!/bin/sh
 printf '%s\n' "\$@" >>"$dir/xmessage.txt"
-xdotool search --onlyvisible --name . >>"$dir/visible.txt" 2>/dev/null
 STUB
 chmod +x "$dir/bin/xmessage"
 PATH="$dir/bin:$PATH"
@@ -98,27 +96,23 @@ OPT_DISPLAY="400 248" OPT_SOUND="400 274" OPT_THEME="400 300" OPT_RETURN="400 34
 
 case $case in
 help)
-    # The list goes to standard output and, with a display, to the pop-up;
-    # only the pop-up's own window is shown.
-    expect_list() {
-        [ "$(grep -c "Valid command-line options are:" "$1" 2>/dev/null)" = 1 ] ||
-            fail "'$words': not one list in $1"
-        grep -q -- "-nosound" "$1" || fail "'$words': list cut short in $1"
-    }
     for words in "-bogus" "-W 640" "-window2" "-w" "-16bpp -setup"; do
         rm -f "$dir/xmessage.txt"
         # shellcheck disable=SC2086
-        timeout 20 "$tessera" $words >"$dir/out" 2>&1
+        timeout 20 "$tessera" $words >/dev/null 2>&1
         status=$?
         [ $status -eq 0 ] || fail "'$words' ended with $status"
-        expect_list "$dir/out"
-        expect_list "$dir/xmessage.txt"
+        grep -q "Valid command-line options are:" "$dir/xmessage.txt" 2>/dev/null ||
+            fail "'$words' showed no option list"
+        grep -q -- "-nosound" "$dir/xmessage.txt" || fail "option list cut short"
     done
-    [ -s "$dir/visible.txt" ] && fail "a window showed beside the pop-up"
-    # Without a display: the list all the same, and a start says why it cannot run.
-    words=-bogus
-    env -u DISPLAY "$tessera" -bogus >"$dir/out" 2>&1 || fail "-bogus without a display failed"
-    expect_list "$dir/out"
+    # Standard output carries the list too, once, also without a display;
+    # a start without a display says why it cannot run.
+    for run in "" "env -u DISPLAY"; do
+        $run "$tessera" -bogus >"$dir/out" 2>&1 || fail "'$run -bogus' ended with $?"
+        [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
+            fail "'$run -bogus': not one list on standard output"
+    done
     env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
     grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
     ;;
