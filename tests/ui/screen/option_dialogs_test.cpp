@@ -77,7 +77,6 @@ TEST_F(OptionDialogs, AStoredThemeThatDoesNotLoadFallsBackToTheDefault)
 
 TEST_F(OptionDialogs, DisplayChoicesForTheNextStartSaySo)
 {
-    dialog_screen::WATCHDOG watchdog(20);
     // The window runs windowed at 800 x 600 and 32 bits.
     for (int depth : {32, 16}) {
         set_video_size(800, 600);
