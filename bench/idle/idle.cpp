@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -207,14 +208,14 @@ pid_t start_minimal(const char *self)
 
 // A start directory of its own: settings that point at the generated game
 // data and have the standard tile set chosen, so that the lobby can start.
-bool make_start_dir()
+std::string make_start_dir()
 {
     char dir[] = "/tmp/bench_idle_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0)
-        return false;
+        return "";
     std::ofstream ini("tessera.ini");
     ini << "[game]\ngame_dir = " << TESSERA_GAME_DIR << "\n[tileset]\nStandard = 1\n";
-    return true;
+    return dir;
 }
 
 } // namespace
@@ -231,8 +232,10 @@ int main(int argc, char **argv)
     pid_t minimal = start_minimal("/proc/self/exe");
     if (minimal == 0 ||
         std::system("timeout 20 xdotool search --sync --onlyvisible --name '^bench minimal$' "
-                    ">/dev/null") != 0 ||
-        !make_start_dir())
+                    ">/dev/null") != 0)
+        return 1;
+    std::string dir = make_start_dir();
+    if (dir.empty())
         return 1;
     std::printf("%d ms measured in each state after %d ms\n", MEASURE_MS, SETTLE_MS);
     bool ok = false;
@@ -243,6 +246,7 @@ int main(int argc, char **argv)
     steer.join();
     kill(minimal, SIGKILL);
     waitpid(minimal, nullptr, 0);
+    std::filesystem::remove_all(dir);
     if (!ok)
         std::fprintf(stderr, "the game did not reach every state\n");
     return ok ? 0 : 1;
