@@ -3,9 +3,15 @@
 set -e
 here=$(dirname "$0")
 pkgs=$(grep -v '^#' "$here/packages.txt")
+# One query for all of them: play.sh runs this at every start.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $pkgs 2>/dev/null |
+  awk '$1 ~ /^.i/ { printf "%s ", $2 }')"
 missing=""
 for p in $pkgs; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  case "$installed" in
+    *" $p "*) ;;
+    *) missing="$missing $p" ;;
+  esac
 done
 [ -z "$missing" ] && exit 0
 sudo=""

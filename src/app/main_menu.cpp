@@ -12,6 +12,7 @@
 #include "ui/cursors.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 #include "ui/option_dialogs.h"
 #include "ui/popup.h"
 
@@ -61,8 +62,8 @@ void enter_menu()
 
 void wait_for_key_or_button()
 {
-    while (!keypressed() && !mouse_b && !quit_requested)
-        rest(1);
+    while (!keypressed() && !latched_mouse_b() && !quit_requested)
+        wait_for_tick();
 }
 
 void show_highscores()
@@ -81,8 +82,8 @@ void show_highscores()
     scare_mouse();
     stretch_background(page);
     unscare_mouse();
-    while (mouse_b && !quit_requested)
-        rest(1);
+    while (latched_mouse_b() && !quit_requested)
+        wait_for_tick();
     clear_keybuf();
 }
 

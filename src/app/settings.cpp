@@ -166,9 +166,11 @@ std::string settings_game_dir(const char *start_dir)
     return settings_text("game", "game_dir", start_dir);
 }
 
+const char DEFAULT_THEME[] = "deftheme.dat";
+
 std::string settings_theme()
 {
-    return settings_text("game", "theme", "deftheme.dat");
+    return settings_text("game", "theme", DEFAULT_THEME);
 }
 
 void write_theme(const char *theme)

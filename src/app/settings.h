@@ -75,6 +75,7 @@ void write_midi_card(int id);
 void write_midi_patches(const char *path);
 
 // [game]
+extern const char DEFAULT_THEME[];   // "deftheme.dat"
 std::string settings_game_dir(const char *start_dir);
 std::string settings_theme();
 void write_theme(const char *theme);

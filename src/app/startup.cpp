@@ -14,6 +14,7 @@
 #include "net/session/session_ui.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 #include "ui/message_box.h"
 #include "ui/net_options.h"
 
@@ -87,12 +88,54 @@ int read_size(const char *word, int value, int min, int max)
     return clamp(value, min, max);
 }
 
+// With apply false the words are only checked.
+int walk_command_line(int argc, char **argv, bool apply)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *word = argv[i];
+        bool width = std::strcmp(word, "-w") == 0, height = std::strcmp(word, "-h") == 0;
+        const OPTION *o = find_option(word);
+        if (width || height) {
+            if (++i >= argc)
+                return -1;
+        } else if (!o) {
+            return -1;
+        }
+        if (!apply)
+            continue;
+        if (o)
+            o->apply();
+        else if (width)
+            set_video_size(read_size(argv[i], video_width, MIN_VIDEO_WIDTH, MAX_VIDEO_WIDTH),
+                           video_height);
+        else
+            set_video_size(video_width,
+                           read_size(argv[i], video_height, MIN_VIDEO_HEIGHT, MAX_VIDEO_HEIGHT));
+    }
+    return 0;
+}
+
 char start_dir[START_DIR_SIZE];
 
 [[noreturn]] void fail(const char *text)
 {
     allegro_message("%s", text);
     std::exit(1);
+}
+
+int start_allegro()
+{
+    set_uformat(U_ASCII);
+    return allegro_init();
+}
+
+// allegro_message writes the option list to standard output, and shows it
+// in a pop-up as well when Allegro could start on a display.
+[[noreturn]] void show_help()
+{
+    start_allegro();
+    allegro_message("%s", help_text);
+    std::exit(0);
 }
 
 void show_session_message(const char *text)
@@ -139,6 +182,7 @@ int install_input()
     install_keyboard();
     if (install_mouse() < 0)
         return 0;
+    install_input_latch();
     enable_hardware_cursor();
     if (set_display_switch_mode(SWITCH_BACKGROUND) != 0)
         set_display_switch_mode(SWITCH_BACKAMNESIA);
@@ -182,27 +226,14 @@ int print_message(const char *text)
     return -1;
 }
 
+int check_command_line(int argc, char **argv)
+{
+    return walk_command_line(argc, argv, false);
+}
+
 int apply_command_line(int argc, char **argv)
 {
-    for (int i = 1; i < argc; i++) {
-        const char *word = argv[i];
-        bool width = std::strcmp(word, "-w") == 0, height = std::strcmp(word, "-h") == 0;
-        if (width || height) {
-            if (++i >= argc)
-                return -1;
-            if (width)
-                set_video_size(read_size(argv[i], video_width, MIN_VIDEO_WIDTH, MAX_VIDEO_WIDTH),
-                               video_height);
-            else
-                set_video_size(video_width,
-                               read_size(argv[i], video_height, MIN_VIDEO_HEIGHT, MAX_VIDEO_HEIGHT));
-        } else if (const OPTION *o = find_option(word)) {
-            o->apply();
-        } else {
-            return -1;
-        }
-    }
-    return 0;
+    return walk_command_line(argc, argv, true);
 }
 
 void fit_to_desktop(int desktop_w, int desktop_h)
@@ -217,21 +248,20 @@ void fit_to_desktop(int desktop_w, int desktop_h)
 
 int run_program(int argc, char **argv)
 {
-    set_uformat(U_ASCII);
-    if (allegro_init() != 0) {
-        allegro_message("Unable to initialize the Allegro library!\nPlease check that your "
-                        "Allegro version is 4.2.0 (beta2) or newer.\nCheck the Allegro "
-                        "documentation for more information.\n");
+    // Checked before Allegro starts, so that the list also reaches a
+    // terminal without a display.
+    if (check_command_line(argc, argv) != 0)
+        show_help();
+    if (start_allegro() != 0) {
+        allegro_message("Unable to open a display!\nThe game needs an X display: DISPLAY must "
+                        "name a running X server.\n");
         return 1;
     }
     set_close_button_callback(close_button_callback);
     get_current_dir(start_dir, START_DIR_SIZE);
     set_game_dir(start_dir);
     read_settings();
-    if (apply_command_line(argc, argv) != 0) {
-        allegro_message("%s", help_text);
-        std::exit(0);
-    }
+    apply_command_line(argc, argv);
     open_graphics_mode();
     if (system_driver && system_driver->set_window_title)
         set_window_title("Tesseravale");

@@ -18,6 +18,8 @@ int print_message(const char *text);
 // earlier ones. 0, or -1 at the first word that is no option (or "-w"/"-h"
 // without a value), with nothing after it applied.
 int apply_command_line(int argc, char **argv);
+// The same answer as apply_command_line, applying nothing.
+int check_command_line(int argc, char **argv);
 // Shrinks the wanted size to the desktop less 96 pixels where the desktop
 // is not larger.
 void fit_to_desktop(int desktop_w, int desktop_h);

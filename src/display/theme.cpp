@@ -107,15 +107,24 @@ bool find_objects()
 
 }  // namespace
 
-void load_theme(const char *filename)
+int open_theme(const char *filename)
 {
     unload_theme();
     theme_dat = load_datafile(make_game_path(filename));
-    if (!theme_dat || !find_objects())
-        refuse(filename);
+    if (!theme_dat || !find_objects()) {
+        unload_theme();
+        return 0;
+    }
     colour_count = count_entries(men_dat);
     if (colour_count > MAX_COLOURS)
         colour_count = MAX_COLOURS;
+    return 1;
+}
+
+void load_theme(const char *filename)
+{
+    if (!open_theme(filename))
+        refuse(filename);
 }
 
 void unload_theme()
@@ -128,6 +137,13 @@ void unload_theme()
 }
 
 int is_theme_loaded() { return theme_dat ? 1 : 0; }
+
+int is_theme_file(const char *filename)
+{
+    int usable = open_theme(filename);
+    unload_theme();
+    return usable;
+}
 
 int get_colour_count() { return colour_count; }
 

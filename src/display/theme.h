@@ -4,11 +4,16 @@
 
 #include <allegro.h>
 
-// Refuses (message, exit 1) a theme that lacks an object or has too few or
-// wrongly typed entries where the game reads them.
+// 1 loaded; 0 (nothing loaded) for a damaged theme or one that lacks an
+// object or has too few or wrongly typed entries where the game reads them.
+int open_theme(const char *filename);
+// The same, refusing such a theme with a message and exit status 1.
 void load_theme(const char *filename);
 void unload_theme();
 int is_theme_loaded();
+// 1 when the file would load as a theme, else 0. Between games only: it
+// leaves no theme loaded.
+int is_theme_file(const char *filename);
 
 // Number of entries of "Men", at most eight: the game's player colours.
 int get_colour_count();

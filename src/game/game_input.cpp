@@ -15,6 +15,7 @@
 #include "game/session.h"
 #include "net/session/distribution.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void panel_mouse(int mx, int my, int b)
 
 void screenshot_keys()
 {
-    int held = key[KEY_F12] || key[KEY_PRTSCR];
+    int held = latched_key(KEY_F12) || latched_key(KEY_PRTSCR);
     if (held && !screenshot_key_held)
         save_screenshot();
     screenshot_key_held = held;
@@ -261,14 +262,14 @@ void one_key()
 void game_input()
 {
     // One consistent mouse state for the whole call.
-    int mx = mouse_x, my = mouse_y, b = mouse_b;
+    int mx = mouse_x, my = mouse_y, b = latched_mouse_b();
     right_button(b);
     if (point_in_rect(mx, my, 0, 0, view_w, view_h))
         board_mouse(mx, my, b);
     else
         panel_mouse(mx, my, b);
     screenshot_keys();
-    if (key[KEY_ESC])
+    if (latched_key(KEY_ESC))
         leave_game();
     one_key();
 }

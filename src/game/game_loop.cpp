@@ -43,7 +43,9 @@ int run_game_frame()
     } else {
         game_idle_hook();
     }
-    rest(1);
+    // Nothing to do before the next tick: input is read after the ticks.
+    if (pending_ticks.load() == 0)
+        wait_for_tick();
     catch_up();
     if (game_loop_ended)
         return 0;

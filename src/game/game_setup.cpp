@@ -2,8 +2,9 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #include "app/int_list.h"
-#include "app/settings.h"
 #include "audio/music.h"
 #include "display/dirty_rects.h"
 #include "display/screen.h"
@@ -11,6 +12,7 @@
 #include "game/game_start.h"
 #include "game/game_view.h"
 #include "ui/gui_data.h"
+#include "ui/option_dialogs.h"
 
 void set_up_game_view(int label_font_h)
 {
@@ -42,13 +44,14 @@ void show_blank_frame()
 
 void begin_game()
 {
+    std::string theme = usable_theme();
     clear_bitmap(screen);
     set_trans_blender(0, 128, 0, 128);
     shift_palette_hue(get_font_palette(), glow_palette, 45.0f);
     init_score_palette();
     list_pool_init();
     set_playlist(game_playlist);
-    start_new_game(settings_theme().c_str());
+    start_new_game(theme.c_str());
     set_up_game_view(text_height(get_label_font()));
     show_blank_frame();
     show_mouse(get_active_page());

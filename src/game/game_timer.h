@@ -17,6 +17,9 @@ extern int redraw_requested;
 
 void install_game_timer(int ms);
 void game_timer_tick();
+// Gives the processor away until the timer's next tick; without a timer for
+// one tick's time at most.
+void wait_for_tick();
 void end_game_loop();
 void request_redraw();
 void cancel_redraw();

@@ -107,25 +107,32 @@ void draw_background()
     update_screen();
 }
 
-// Host: a box that differs from the rule value sends the value; client: the
-// box is put back to the value it holds.
-void sync_rule_box(int row_index, char *text, int value, const char *keyword, int index)
+// The box's text becomes the number, unless it reads so already.
+void show_rule_number(int row_index, char *text, int number)
 {
-    int number;
-    bool holds_number = std::sscanf(text, "%d", &number) == 1;
-    if (holds_number && number == value)
+    char shown[RULE_TEXT_SIZE];
+    write_rule_text(shown, number);
+    if (std::strcmp(shown, text) == 0)
         return;
-    if (is_host) {
-        // A box without a number sends nothing: the value stays.
-        if (!holds_number)
-            return;
-        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", keyword, index, number);
-        send_command(command_buffer);
-        return;
-    }
-    write_rule_text(text, value);
+    std::strcpy(text, shown);
     row(row_index)->d2 = (int)std::strlen(text);
     row(row_index)->flags |= D_DIRTY;
+}
+
+// Host: a box whose number differs from the rule value sends its number.
+// Host and local game: a box the player has left shows the number it stands
+// for. Client: the box shows the value it holds.
+void sync_rule_box(int row_index, char *text, int *value, int (*in_range)(int),
+                   const char *keyword, int index)
+{
+    bool client = networked && !is_host;
+    int number = client ? *value : rule_box_number(text, *value, in_range);
+    if (networked && is_host && number != *value) {
+        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", keyword, index, number);
+        send_command(command_buffer);
+    }
+    if (client || !(row(row_index)->flags & D_GOTFOCUS))
+        show_rule_number(row_index, text, number);
 }
 
 void client_step()
@@ -142,10 +149,10 @@ void client_step()
 
 } // namespace
 
-int rule_box_value(const char *text, int fallback)
+int rule_box_number(const char *text, int fallback, int (*in_range)(int))
 {
     int value;
-    return std::sscanf(text, "%d", &value) == 1 ? value : fallback;
+    return std::sscanf(text, "%d", &value) == 1 ? in_range(value) : fallback;
 }
 
 void prepare_lobby()
@@ -182,12 +189,12 @@ void sync_lobby_seats()
 
 void sync_lobby_rules()
 {
-    if (!networked)
-        return;
     for (int p = 0; p < PAWN_KINDS; p++)
-        sync_rule_box(SETUP_PAWN_EDIT + p, pawn_texts[p], pawn_counts[p], "/cmen", p);
+        sync_rule_box(SETUP_PAWN_EDIT + p, pawn_texts[p], &pawn_counts[p], pawn_count_in_range,
+                      "/cmen", p);
     for (int j = 0; j < SCORE_SETTINGS; j++)
-        sync_rule_box(SETUP_SCORE_EDIT + j, score_texts[j], score_settings[j], "/cscr", j);
+        sync_rule_box(SETUP_SCORE_EDIT + j, score_texts[j], &score_settings[j],
+                      score_value_in_range, "/cscr", j);
 }
 
 void sync_lobby_start_button()

@@ -27,5 +27,6 @@ void sync_lobby_rules();
 void sync_lobby_start_button();
 void lobby_role_step();
 
-// The number a rule box holds, or `fallback` when it holds none.
-int rule_box_value(const char *text, int fallback);
+// The number a rule box stands for: the one it holds, held to its range, or
+// `fallback` when it holds none.
+int rule_box_number(const char *text, int fallback, int (*in_range)(int));

@@ -23,10 +23,11 @@ void fix_local_seats()
         seats[i].active = seat_enabled[i] ? -1 : 0;
 }
 
-void send_rule(const char *keyword, int index, const char *text, int value)
+void send_rule(const char *keyword, int index, const char *text, int value,
+               int (*in_range)(int))
 {
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", keyword, index,
-                  rule_box_value(text, value));
+                  rule_box_number(text, value, in_range));
     send_command(command_buffer);
 }
 
@@ -57,9 +58,9 @@ bool tileset_checked(int k)
 void send_start_sequence()
 {
     for (int j = 0; j < SCORE_SETTINGS; j++)
-        send_rule("/cscr", j, score_texts[j], score_settings[j]);
+        send_rule("/cscr", j, score_texts[j], score_settings[j], score_value_in_range);
     for (int p = 0; p < PAWN_KINDS; p++)
-        send_rule("/cmen", p, pawn_texts[p], pawn_counts[p]);
+        send_rule("/cmen", p, pawn_texts[p], pawn_counts[p], pawn_count_in_range);
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/sran", random_seed);
     send_command(command_buffer);
     if (const TILESET *start = picked_start_set())

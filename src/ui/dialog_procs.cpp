@@ -4,6 +4,8 @@
 #include "display/colours.h"
 #include "display/screen.h"
 #include "display/screen_utils.h"
+#include "game/game_timer.h"
+#include "ui/button_procs.h"
 #include "ui/gui_data.h"
 
 #include <allegro/internal/aintern.h>
@@ -234,6 +236,21 @@ int d_music_idle_proc(int msg, DIALOG *, int)
 {
     if (msg == MSG_START || msg == MSG_IDLE)
         play_next_music();
+    return D_O_K;
+}
+
+int d_tick_yield_proc(int msg, DIALOG *, int)
+{
+    if (msg != MSG_IDLE)
+        return D_O_K;
+    // The dialog manager redraws dirty rows before the idle messages, so a
+    // glowing row dirty here has its next step waiting.
+    for (const DIALOG *d = active_dialog; d && d->proc; d++)
+        if (d->proc == d_glow_button_proc && (d->flags & D_DIRTY)) {
+            rest(1);
+            return D_O_K;
+        }
+    wait_for_tick();
     return D_O_K;
 }
 

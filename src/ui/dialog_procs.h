@@ -25,6 +25,10 @@ int d_check_list_proc(int msg, DIALOG *d, int c);
 // An edit field on the name-field image that scrolls to keep its cursor shown.
 int d_name_edit_proc(int msg, DIALOG *d, int c);
 int d_music_idle_proc(int msg, DIALOG *d, int c);   // keeps the playlist going
+// Gives the processor away until the next game tick while the dialog idles;
+// for a millisecond only while a glowing button fades, which steps once a
+// redraw.
+int d_tick_yield_proc(int msg, DIALOG *d, int c);
 
 // The Print Screen row of every dialog.
 int screenshot_key_callback();

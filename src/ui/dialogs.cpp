@@ -52,7 +52,7 @@ DIALOG print_screen_row(int flags = 0)
 }
 
 #define COMMON_ROWS print_screen_row(), row(d_music_idle_proc, 0, 0, 0, 0), \
-                    row(d_yield_proc, 0, 0, 0, 0)
+                    row(d_tick_yield_proc, 0, 0, 0, 0)
 #define END_ROW DIALOG{}
 
 } // namespace
@@ -279,7 +279,7 @@ bool build_keyboard()
     *d++ = key_row(342, 196, '-');
     *d++ = key_row(0, 230, 8);                     // backspace
     put_rows(d, {print_screen_row(D_EXIT), row(d_music_idle_proc, 0, 0, 0, 0),
-                 row(d_yield_proc, 0, 0, 0, 0), END_ROW});
+                 row(d_tick_yield_proc, 0, 0, 0, 0), END_ROW});
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "audio/sound.h"
+#include "display/theme.h"
 #include "ui/dialog_lists.h"
 #include "ui/dialog_procs.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/message_box.h"
 
 #include <allegro.h>
 
@@ -86,6 +88,19 @@ void store_display_rows(const DIALOG *d)
     write_video_settings(r.width, r.height, depth_rows[d[DISP_DEPTH].d1].bpp);
 }
 
+// The running screen keeps its mode: a choice that differs from it is for
+// the next start, which the player is told.
+void tell_if_for_next_start(const DIALOG *d)
+{
+    const RESOLUTION_ROW &r = resolution_rows[d[DISP_RESOLUTION].d1];
+    bool windowed = is_windowed_mode() != 0;
+    if (r.width == SCREEN_W && r.height == SCREEN_H &&
+        depth_rows[d[DISP_DEPTH].d1].bpp == bitmap_color_depth(screen) &&
+        selected(d[DISP_WINDOWED]) == windowed)
+        return;
+    message_box("Display changes take effect\nat the next start.");
+}
+
 std::string digmid_path()
 {
     char dir[PATH_SIZE];
@@ -146,8 +161,10 @@ void display_options_dialog()
 {
     FONT_SCOPE scope(get_dialog_font());
     prepare_display_rows(dlg_display);
-    if (popup_dialog(dlg_display, -1) == ROW_OK)
-        store_display_rows(dlg_display);
+    if (popup_dialog(dlg_display, -1) != ROW_OK)
+        return;
+    store_display_rows(dlg_display);
+    tell_if_for_next_start(dlg_display);
 }
 
 void sound_options_dialog()
@@ -176,7 +193,30 @@ void select_theme_dialog()
     std::snprintf(path, PATH_SIZE, "%s", settings_theme().c_str());
     FONT_SCOPE scope(get_dialog_font());
     if (file_select_ex("Select theme file", path, "dat", PATH_SIZE, 480, 320))
+        choose_theme(path);
+}
+
+int choose_theme(const char *path)
+{
+    if (is_theme_file(path)) {
         write_theme(path);
+        return 0;
+    }
+    message_box("%s is no theme.\nThe theme stays\n%s.", get_filename(path),
+                get_filename(settings_theme().c_str()));
+    return -1;
+}
+
+std::string usable_theme()
+{
+    std::string stored = settings_theme();
+    // The default has nothing to fall back to: its load refuses it.
+    if (stored == DEFAULT_THEME || is_theme_file(stored.c_str()))
+        return stored;
+    message_box("%s does not load:\nthe game uses the default\ntheme %s.",
+                get_filename(stored.c_str()), DEFAULT_THEME);
+    write_theme(DEFAULT_THEME);
+    return DEFAULT_THEME;
 }
 
 int confirm_dialog()

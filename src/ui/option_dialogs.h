@@ -4,11 +4,19 @@
 #ifndef UI_OPTION_DIALOGS_H
 #define UI_OPTION_DIALOGS_H
 
+#include <string>
+
 // Runs until Return or Escape; Allegro's font is the same afterwards.
 void options_menu();
 void display_options_dialog();
 void sound_options_dialog();
 void select_theme_dialog();
+// The theme chooser's check: a file that loads as a theme is stored (0);
+// any other is refused with a message, keeping the stored one (-1).
+int choose_theme(const char *path);
+// The stored theme when it loads; otherwise the default theme, stored in
+// its place, with a message. Between games only.
+std::string usable_theme();
 // 1 when the confirm dialog closed with Yes, else 0.
 int confirm_dialog();
 // 1 Options, 2 New Game, 3 Load Game, 4 Resume, 5 Quit, -1 Escape.

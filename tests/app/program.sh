@@ -106,6 +106,15 @@ help)
             fail "'$words' showed no option list"
         grep -q -- "-nosound" "$dir/xmessage.txt" || fail "option list cut short"
     done
+    # Standard output carries the list too, once, also without a display;
+    # a start without a display says why it cannot run.
+    for run in "" "env -u DISPLAY"; do
+        $run "$tessera" -bogus >"$dir/out" 2>&1 || fail "'$run -bogus' ended with $?"
+        [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
+            fail "'$run -bogus': not one list on standard output"
+    done
+    env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
+    grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
     ;;
 size)
     for pair in "-w 100 -h 150:320x200" "-w 640 -h 480:640x480" "-w 2000:928x600" \
@@ -181,7 +190,9 @@ display)
     click 260 345          # "1024x768 "
     click 320 370          # "32 bpp"
     shot after
-    click 262 398          # Ok
+    click 262 398          # Ok: the new mode is for the next start, which a message says
+    shot message
+    key Escape
     click $OPT_RETURN
     click $QUIT 0.2
     finish
@@ -209,12 +220,12 @@ theme)
     shot selector
     key End
     xdotool key --repeat 120 BackSpace
-    xdotool type "$game/intrface.dat"
+    xdotool type "$game/deftheme.dat"
     key Return
     click $OPT_RETURN
     click $QUIT 0.2
     finish
-    expect_setting game theme "$game/intrface.dat"
+    expect_setting game theme "$game/deftheme.dat"
     ;;
 network)
     start -nosound

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -19,14 +20,30 @@ WANTED wanted()
     return WANTED{video_width, video_height, video_depth, config_flags};
 }
 
-int apply(std::vector<std::string> words)
+int run(int (*walk)(int, char **), std::vector<std::string> words)
 {
     words.insert(words.begin(), "tessera");
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    return apply_command_line(static_cast<int>(words.size()), argv.data());
+    return walk(static_cast<int>(words.size()), argv.data());
+}
+
+int apply(const std::vector<std::string> &words)
+{
+    return run(apply_command_line, words);
+}
+
+// The check alone must give the same answer and change nothing.
+int check(const std::vector<std::string> &words)
+{
+    WANTED before = wanted();
+    int r = run(check_command_line, words);
+    WANTED after = wanted();
+    EXPECT_EQ(std::make_tuple(after.width, after.height, after.depth, after.flags),
+              std::make_tuple(before.width, before.height, before.depth, before.flags));
+    return r;
 }
 
 class CommandLine : public ::testing::Test {
@@ -74,6 +91,7 @@ TEST_F(CommandLine, EachOptionSetsItsValues)
         std::string seen;
         for (auto &w : c.words)
             seen += w + " ";
+        EXPECT_EQ(check(c.words), 0) << seen;
         EXPECT_EQ(apply(c.words), 0) << seen;
         WANTED w = wanted();
         EXPECT_EQ(w.width, c.after.width) << seen;
@@ -91,6 +109,7 @@ TEST_F(CommandLine, AnythingElseIsRefusedAndStopsThere)
     };
     for (auto &words : refused) {
         reset_settings();
+        EXPECT_EQ(check(words), -1) << words[0];
         EXPECT_EQ(apply(words), -1) << words[0];
         EXPECT_NE(video_depth, 15) << "a word after the bad one was applied";
     }

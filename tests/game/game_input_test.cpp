@@ -1,7 +1,11 @@
 // The player's mouse and keys, simulated through Allegro's input state.
 #include "game_flow_fixture.h"
 
+#include "ui/input_latch.h"
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace game_flow {
 namespace {
@@ -192,6 +196,32 @@ TEST_F(GameInput, EscapeLeavesAndPassesTheTurn)
         EXPECT_EQ(current_player, c.mover_after) << "local seat " << c.local;
     }
     game_loop_ended = 0;
+}
+
+// Taps that came and went between two frames, reported as Allegro's input
+// thread reports them; mouse_b and key[] never show them.
+TEST_F(GameInput, TapsBetweenFramesAreSeen)
+{
+    install_input_latch();
+    auto wait_until_released = [] {
+        while (latched_mouse_b() || latched_key(KEY_ESC))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    point_at_sub_cell(3 * spot.x, 3 * spot.y);
+    mouse_callback(MOUSE_FLAG_LEFT_DOWN);
+    mouse_callback(MOUSE_FLAG_LEFT_UP);
+    game_input();
+    EXPECT_EQ(board_pressed, -1);
+    wait_until_released();
+    game_input();
+    EXPECT_EQ(click_pending, -1) << "the tap is a click";
+    game_loop_ended = 0;
+    keyboard_lowlevel_callback(KEY_ESC);
+    keyboard_lowlevel_callback(KEY_ESC | 0x80);
+    game_input();
+    EXPECT_EQ(game_loop_ended, -1) << "the tap of ESC leaves";
+    game_loop_ended = 0;
+    wait_until_released();
 }
 
 }  // namespace

@@ -129,6 +129,40 @@ TEST_F(Lobby, HostEditsBecomeRuleValuesAndClientBoxesFollowTheirValues)
     EXPECT_STREQ(score_texts[SCORE_FARM], "5");
 }
 
+TEST_F(Lobby, RuleBoxesHoldTheirRangeAndShowTheNumberUsed)
+{
+    struct {
+        const char *typed, *peasants, *trade;
+    } cases[] = {
+        {"-5", "0", "0"},     {"abc", "7", "10"},     {"", "7", "10"},       {"250", "100", "250"},
+        {"5000", "100", "1000"}, {"12", "12", "12"}, {"012", "12", "12"},
+    };
+    for (int role : {SESSION_LOCAL, SESSION_HOST}) {
+        for (auto c : cases) {
+            init_session_state(role);
+            pawn_counts[0] = 7;
+            score_settings[SCORE_TRADEGOODS] = 10;
+            prepare_lobby();
+            std::strcpy(pawn_texts[0], c.typed);
+            std::strcpy(score_texts[SCORE_TRADEGOODS], c.typed);
+            row(SETUP_SCORE_EDIT + SCORE_TRADEGOODS).flags |= D_GOTFOCUS;
+            sync_lobby_rules();
+            std::string seen = std::string(role == SESSION_HOST ? "host" : "local") + " '" +
+                               c.typed + "'";
+            EXPECT_STREQ(pawn_texts[0], c.peasants) << seen;
+            EXPECT_STREQ(score_texts[SCORE_TRADEGOODS], c.typed) << seen << ": the box in use";
+            row(SETUP_SCORE_EDIT + SCORE_TRADEGOODS).flags &= ~D_GOTFOCUS;
+            sync_lobby_rules();
+            EXPECT_STREQ(score_texts[SCORE_TRADEGOODS], c.trade) << seen << ": once left";
+            check_seats({0});
+            start_game_from_lobby();
+            EXPECT_EQ(pawn_counts[0], std::atoi(c.peasants)) << seen;
+            EXPECT_EQ(score_settings[SCORE_TRADEGOODS], std::atoi(c.trade)) << seen;
+            free_tile_lines();
+        }
+    }
+}
+
 int key(int scancode, int c = 0) { return scancode << 8 | c; }
 
 void type_line(const char *text)

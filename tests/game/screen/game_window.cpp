@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "display/screen.h"
 #include "display/video_mode.h"
+#include "ui/input_latch.h"
 
 const std::vector<int> window_update_methods = {UPDATE_DOUBLE_BUFFER, UPDATE_IMMEDIATE,
                                                 UPDATE_DIRTY_RECTANGLES};
@@ -17,6 +18,7 @@ bool open_game_window(const char *title, const char *game_dir, int width, int he
     install_timer();
     install_keyboard();
     install_mouse();
+    install_input_latch();
     reset_settings();
     set_video_size(width, height);
     set_game_dir(game_dir);

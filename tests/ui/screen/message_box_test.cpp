@@ -2,6 +2,7 @@
 #include "dialog_screen.h"
 
 #include "display/screen.h"
+#include "ui/dialog_procs.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/message_box.h"
@@ -45,7 +46,7 @@ protected:
         clear_keybuf();
         seen = SEEN{};
     }
-    void TearDown() override { dlg_message[7].proc = d_yield_proc; }
+    void TearDown() override { dlg_message[7].proc = d_tick_yield_proc; }
     static void probe() { dlg_message[7].proc = probe_proc; }
 };
 

@@ -114,7 +114,7 @@ TEST_F(Placement, ArraysHaveTheirRowsAndTheCommonEnd)
         EXPECT_EQ(end[0].d2, KEY_PRTSCR);
         EXPECT_EQ(end[0].dp, reinterpret_cast<void *>(screenshot_key_callback));
         EXPECT_EQ(end[1].proc, d_music_idle_proc);
-        EXPECT_EQ(end[2].proc, d_yield_proc);
+        EXPECT_EQ(end[2].proc, d_tick_yield_proc);
     }
 }
 

@@ -1,0 +1,65 @@
+#include "ui/input_latch.h"
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+const int MOUSE_BUTTONS = 3;
+const long long MIN_PRESS_MS = 50;
+const int mouse_downs[MOUSE_BUTTONS] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN,
+                                        MOUSE_FLAG_MIDDLE_DOWN};
+
+// Steady-clock milliseconds of the last press: the mouse buttons, then
+// every scancode. Written on Allegro's input thread.
+std::atomic<long long> last_press[MOUSE_BUTTONS + 128];
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool pressed_lately(int slot)
+{
+    long long t = last_press[slot].load();
+    return t != 0 && now_ms() - t < MIN_PRESS_MS;
+}
+
+void note_mouse(int flags)
+{
+    for (int i = 0; i < MOUSE_BUTTONS; i++)
+        if (flags & mouse_downs[i])
+            last_press[i] = now_ms();
+}
+
+void note_key(int scancode)
+{
+    if (!(scancode & 0x80))
+        last_press[MOUSE_BUTTONS + (scancode & 0x7f)] = now_ms();
+}
+
+} // namespace
+
+void install_input_latch()
+{
+    mouse_callback = note_mouse;
+    keyboard_lowlevel_callback = note_key;
+    gui_mouse_b = latched_mouse_b;
+}
+
+int latched_mouse_b()
+{
+    int b = mouse_b;
+    for (int i = 0; i < MOUSE_BUTTONS; i++)
+        if (pressed_lately(i))
+            b |= 1 << i;
+    return b;
+}
+
+int latched_key(int scancode)
+{
+    return key[scancode] || pressed_lately(MOUSE_BUTTONS + scancode) ? 1 : 0;
+}

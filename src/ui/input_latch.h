@@ -1,0 +1,15 @@
+// Mouse buttons and keys as the program's loops read them. The loops read
+// once a game tick; a press counts as held for two ticks at least, so a tap
+// that comes and goes between two reads is still seen by the next one.
+#ifndef UI_INPUT_LATCH_H
+#define UI_INPUT_LATCH_H
+
+// After the mouse and the keyboard are installed: notes every press, and
+// has the dialog manager read the buttons through latched_mouse_b.
+void install_input_latch();
+// Allegro's mouse_b with the bits of recent presses added.
+int latched_mouse_b();
+// Allegro's key state of the scancode, or a recent press of it: 0 or 1.
+int latched_key(int scancode);
+
+#endif
