@@ -163,16 +163,6 @@ void screenshot_keys()
     screenshot_key_held = held;
 }
 
-void leave_game()
-{
-    end_game_loop();
-    seats[local_player].active = 0;
-    game_started = 0;
-    if (local_is_mover())
-        send_end_turn();
-    send_with_number("/LEAV", local_player + 1);
-}
-
 void send_chat_line()
 {
     char command[COMMAND_BUFFER_SIZE];
@@ -257,6 +247,16 @@ void one_key()
 }
 
 }  // namespace
+
+void leave_game()
+{
+    end_game_loop();
+    seats[local_player].active = 0;
+    game_started = 0;
+    if (local_is_mover())
+        send_end_turn();
+    send_with_number("/LEAV", local_player + 1);
+}
 
 void game_input()
 {

@@ -130,9 +130,10 @@ void sync_rule_box(int row_index, char *text, int value, const char *keyword, in
 
 void client_step()
 {
-    if (client_connect_progress() <= 0)
-        std::fputs("Server is not responding!", stdout);
-    while (client_receive(receive_buffer) > 0) {
+    check_host();
+    // What follows "/START" in the same step is the game's: it stays queued
+    // for the game's network step, after the game's set-up.
+    while (!game_started && !session_closed && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         execute_command(receive_buffer);
     }

@@ -9,3 +9,11 @@ void menu_loop();
 // Once per run: the game screen's layout, an empty nickname and the
 // tile-set catalogue of the current directory.
 void init_game_data();
+
+// The lobby and the games of one started session, until the lobby is left
+// (it returns 0; 1 starts a game); then the session ends.
+struct SESSION_SCREENS {
+    int (*lobby)();
+    void (*game)();
+};
+void run_session(const SESSION_SCREENS &screens);

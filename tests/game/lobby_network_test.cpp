@@ -8,6 +8,7 @@
 
 #include "game/lobby_start.h"
 #include "game/session.h"
+#include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
 #include "rules/tileset.h"
@@ -146,6 +147,21 @@ TEST_F(LobbyNetwork, HostAndClientSetUpTheSameGame)
     EXPECT_EQ(get_config_int("game", "autoendturn", -7), 0);
     EXPECT_EQ(get_config_int("score", "farm", -7), -7);
     EXPECT_EQ(get_config_int("tileset", "Alpha", -7), -7);
+}
+
+// Whatever follows "/START" in the same network step belongs to the game:
+// the lobby leaves it waiting, so the new game's set-up cannot wipe it.
+TEST_F(LobbyNetwork, ClientLeavesWhatFollowsTheStartToTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(client_receives({"/sran77", "/START", "/pnm0,Hana", "/ptile3,0,1"}));
+    ASSERT_TRUE(game_started);
+    EXPECT_EQ(random_seed, 77);
+    EXPECT_STRNE(seats[0].name, "Hana");
+    TEXTS left;
+    for (int round = 0; round < 500 && left.size() < 2; round++, rest(1))
+        if (client_receive(receive_buffer) > 0)
+            left.push_back(receive_buffer);
+    EXPECT_EQ(left, (TEXTS{"/pnm0,Hana", "/ptile3,0,1"}));
 }
 
 } // namespace

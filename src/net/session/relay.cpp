@@ -152,6 +152,7 @@ void relay_message(int slot)
 void serve_clients()
 {
     admit_newcomer();
+    watch_clients();
     note_lost_clients();
     while (server_receive(receive_buffer, &sender_slot) > 0) {
         if (welcomed[sender_slot])
