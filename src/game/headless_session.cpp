@@ -94,7 +94,8 @@ bool clients_back()
 bool host_may_start()
 {
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
-    return present_clients() >= plan.clients[k] && (plan.start_early || clients_back());
+    return games_started < plan.games && present_clients() >= plan.clients[k] &&
+           (plan.start_early || clients_back());
 }
 
 // The host's picks, as a player's clicks would make them: the named set (or
@@ -117,7 +118,8 @@ bool lobby_done()
 {
     if (quit_requested.load() || leaving_session || session_closed)
         return true;
-    return games_started == plan.games && (is_host || game_started);
+    // The host ends the session once its clients have seen the last game out.
+    return games_started == plan.games && (is_host ? clients_back() : game_started != 0);
 }
 
 int headless_lobby()
@@ -129,13 +131,11 @@ int headless_lobby()
             random_seed = static_cast<int>(plan.seed + games_started);
     }
     for (;;) {
-        if (lobby_done())
-            return 0;
         sync_lobby_seats();
         sync_lobby_rules();
         sync_lobby_start_button();
         lobby_role_step();
-        if (session_closed)
+        if (lobby_done())
             return 0;
         if (is_host ? host_may_start() : game_started != 0)
             break;

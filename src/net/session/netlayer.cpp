@@ -334,7 +334,7 @@ int client_open(const char *address, int driver_index)
 
 int client_close()
 {
-    linger_and_close(&server_conn, 1, dead_peer_ms);
+    linger_and_close(&server_conn, 1, LINGER_MS);
     server_conn = nullptr;
     return 0;
 }

@@ -53,8 +53,7 @@ int server_take_lost_client();
 
 // Client. 1 connecting, 0 failed.
 int client_open(const char *address, int driver_index);
-// Lets the last messages reach the host (at most the dead-peer bound), then
-// closes; 0.
+// Lets the last messages reach the host (at most a second), then closes; 0.
 int client_close();
 // 1 connected, 0 still connecting, -1 failed or no connection. Once
 // connected it watches the host as watch_clients does the clients, and
