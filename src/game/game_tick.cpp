@@ -128,14 +128,12 @@ void end_turn_by_itself()
         send_end_turn();
 }
 
-// A mover's move proves that the mover has drawn; a client that fell a turn
-// behind draws first, so its deck keeps step with the host's.
+// The draw a tick makes after a change of turn comes before the next
+// command, also when one network step brings several: every peer then
+// draws at the same point of the command stream.
 void run_received_command(const char *command)
 {
-    static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
-    for (const char *keyword : moves)
-        if (begins_with(command, keyword))
-            draw_next_tile();
+    draw_next_tile();
     execute_command(command);
     if (begins_with(command, "/eturn"))
         end_turn_sent = 0;
@@ -156,7 +154,7 @@ void poll_network()
     if (!networked || total_ticks.load() % 4 != 0)
         return;
     if (is_host)
-        serve_clients();
+        serve_clients(draw_next_tile);
     else
         poll_client();
 }

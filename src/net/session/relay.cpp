@@ -83,10 +83,13 @@ void client_quit(int slot)
     seats[seat].active = seats[seat].present = 0;
 }
 
-void note_lost_clients()
+void note_lost_clients(void (*before_command)())
 {
-    for (int slot; (slot = server_take_lost_client()) >= 0;)
+    for (int slot; (slot = server_take_lost_client()) >= 0;) {
+        if (before_command)
+            before_command();
         client_quit(slot);
+    }
 }
 
 // The number right behind `keyword` equals `wanted` and ends there or at a
@@ -149,14 +152,16 @@ void relay_message(int slot)
 
 }  // namespace
 
-void serve_clients()
+void serve_clients(void (*before_command)())
 {
     admit_newcomer();
-    note_lost_clients();
+    note_lost_clients(before_command);
     while (server_receive(receive_buffer, &sender_slot) > 0) {
+        if (before_command)
+            before_command();
         if (welcomed[sender_slot])
             relay_message(sender_slot);
-        note_lost_clients();
+        note_lost_clients(before_command);
     }
 }
 

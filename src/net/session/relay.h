@@ -7,8 +7,9 @@
 extern int sender_slot;
 
 // Admits at most one newcomer, notes clients lost on a send, then relays
-// every waiting message.
-void serve_clients();
+// every waiting message. A game passes the step that a tick would run
+// between two commands; it runs before each command taken for a client.
+void serve_clients(void (*before_command)() = nullptr);
 
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();
