@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/game_input.h"
 #include "game/game_tick.h"
 #include "game/game_timer.h"
 #include "game/headless.h"
+#include "game/lobby.h"
 #include "game/session.h"
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
@@ -80,11 +82,13 @@ protected:
         // What the peers take is acknowledged, so the closes need not wait.
         for (RAW_PEER &peer : clients)
             drain(peer);
+        drain(newcomer);
         drain(host_end);
         server_close();
         client_close();
         for (RAW_PEER &peer : clients)
             close_peer(peer);
+        close_peer(newcomer);
         close_peer(host_end);
         close_peer(listener);
         reset_relay();
@@ -142,7 +146,30 @@ protected:
             send_text(peer, command);
     }
 
-    RAW_PEER clients[2], listener, host_end;
+    // The host's lobby steps, each followed by every client taking its
+    // messages.
+    void serve_in_lobby()
+    {
+        for (int i = 0; i < 20; i++, rest(1)) {
+            lobby_role_step();
+            for (RAW_PEER &peer : clients)
+                drain(peer);
+            drain(newcomer);
+        }
+    }
+
+    // What a client connecting now is told last.
+    std::string newcomer_told()
+    {
+        EXPECT_TRUE(connect_raw(newcomer, LOCAL_HOST_NAME, HOST_PORT, [&] { serve_in_lobby(); }));
+        serve_in_lobby();
+        std::string last = newcomer.inbox.empty() ? "" : newcomer.inbox.back();
+        close_peer(newcomer);
+        newcomer.inbox.clear();
+        return last;
+    }
+
+    RAW_PEER clients[2], newcomer, listener, host_end;
 };
 
 TEST_F(NetworkGame, ClientDrawsForAMoverThatLeavesInTheSameStep)
@@ -184,6 +211,33 @@ TEST_F(NetworkGame, HostDrawsForTheNextMoverBeforeRelayingItsCommands)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(NetworkGame, ClientsPlayOnAfterTheHostLeftWithEscape)
+{
+    std::vector<TEXTS> turns = bot_turns(3);
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    tick(false);
+    for (const std::string &command : turns[0])
+        send_command(command.c_str());
+    key[KEY_ESC] = 1;
+    game_input();
+    key[KEY_ESC] = 0;
+    ASSERT_TRUE(game_loop_ended);
+    game_loop_ended = 0;
+    serve_in_lobby();
+    for (RAW_PEER &peer : clients)
+        peer.inbox.clear();
+    send_all(clients[0], turns[1]);
+    send_all(clients[1], turns[2]);
+    serve_in_lobby();
+    for (RAW_PEER &peer : clients)
+        EXPECT_EQ(peer.inbox, joined({turns[1], turns[2]}));
+    EXPECT_EQ(newcomer_told(), "/LATE ") << "the clients' game runs on";
+    send_text(clients[0], "/LEAV2");
+    send_text(clients[1], "/LEAV3");
+    serve_in_lobby();
+    EXPECT_EQ(newcomer_told(), "/IDONE") << "every seat has left the game";
 }
 
 }  // namespace

@@ -18,6 +18,22 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
+// The host left a game with ESC that its clients may still be playing.
+int left_running_game;
+
+// A game runs: the host's own, or one it left while a client's seat still
+// plays it. Once no such seat is left, the host's lobby is open again.
+bool game_running()
+{
+    if (game_started)
+        return true;
+    if (left_running_game)
+        for (int seat = 1; seat < SEAT_COUNT; seat++)
+            if (seats[seat].active)
+                return true;
+    left_running_game = 0;
+    return false;
+}
 
 void send_to_slot(int slot)
 {
@@ -38,7 +54,7 @@ void welcome(int slot)
     }
     std::snprintf(command_buffer, sizeof command_buffer, "%sWelcome!", "/MSG");
     send_to_slot(slot);
-    if (game_started) {
+    if (game_running()) {
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/LATE ");
         send_to_slot(slot);
         server_drop_client(slot);
@@ -108,13 +124,14 @@ bool begins_with(const char *message, const char *keyword)
     return std::strncmp(message, keyword, std::strlen(keyword)) == 0;
 }
 
-// Moves of the game, taken only from the seat to move.
+// Moves of the game, taken only from a seat that plays it, and from the seat
+// to move while the host follows the turn in its own game.
 bool is_own_move(const char *message, int seat)
 {
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
         if (begins_with(message, keyword))
-            return game_started && current_player == seat && seats[seat].active;
+            return seats[seat].active && game_running() && (!game_started || current_player == seat);
     return false;
 }
 
@@ -165,8 +182,14 @@ void serve_clients(void (*before_command)())
     }
 }
 
+void host_left_game()
+{
+    left_running_game = -1;
+}
+
 void reset_relay()
 {
+    left_running_game = 0;
     for (int &flag : welcomed)
         flag = 0;
     sender_slot = 0;

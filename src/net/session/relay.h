@@ -11,5 +11,9 @@ extern int sender_slot;
 // between two commands; it runs before each command taken for a client.
 void serve_clients(void (*before_command)() = nullptr);
 
+// The host left a game with ESC: its clients play on, and their moves are
+// relayed until the last of their seats has left too.
+void host_left_game();
+
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();
