@@ -82,8 +82,8 @@ void announce(const char *format, int seat)
     send_command(command_buffer);
 }
 
-// The seat of a client that is gone: it stops playing and is no longer
-// present, so no later game counts it.
+// The seat of a client that is gone: it stops playing and, on every peer,
+// is no longer present, so no later game counts it.
 void client_quit(int slot)
 {
     server_drop_client(slot);
@@ -94,9 +94,10 @@ void client_quit(int slot)
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
     send_command(command_buffer);
     announce("%s%s has quit the game!", seat);
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/GONE", seat);
+    send_command(command_buffer);
     request_redraw();
     player_count--;
-    seats[seat].active = seats[seat].present = 0;
 }
 
 void note_lost_clients(void (*before_command)())
