@@ -132,7 +132,9 @@ void client_step()
 {
     if (client_connect_progress() <= 0)
         std::fputs("Server is not responding!", stdout);
-    while (client_receive(receive_buffer) > 0) {
+    // What follows the start belongs to the game, whose set-up would wipe
+    // it here: it waits for the game's own network step.
+    while (!game_started && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         execute_command(receive_buffer);
     }

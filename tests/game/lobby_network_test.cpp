@@ -8,6 +8,7 @@
 
 #include "game/lobby_start.h"
 #include "game/session.h"
+#include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
 #include "rules/tileset.h"
@@ -146,6 +147,21 @@ TEST_F(LobbyNetwork, HostAndClientSetUpTheSameGame)
     EXPECT_EQ(get_config_int("game", "autoendturn", -7), 0);
     EXPECT_EQ(get_config_int("score", "farm", -7), -7);
     EXPECT_EQ(get_config_int("tileset", "Alpha", -7), -7);
+}
+
+// A join that the host relays after its start belongs to the game: run in
+// the lobby, its announcement would vanish with the game's set-up here and
+// stay in the game chat of the host and of peers that took it later.
+TEST_F(LobbyNetwork, CommandsAfterTheStartWaitForTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        client_receives({"/sran5", "/START", "/pnm2,Bo", "/JOIN2", "/MSGBo has joined the game!"}));
+    ASSERT_TRUE(game_started);
+    EXPECT_FALSE(seats[2].present);
+    TEXTS later;
+    while (client_receive(receive_buffer) > 0)
+        later.push_back(receive_buffer);
+    EXPECT_EQ(later, (TEXTS{"/pnm2,Bo", "/JOIN2", "/MSGBo has joined the game!"}));
 }
 
 } // namespace

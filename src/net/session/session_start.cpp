@@ -63,10 +63,11 @@ bool other_version(const char *message)
     return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_version) != 0;
 }
 
-// Executes the host's welcome as it arrives; 0 after another version.
+// Executes the host's welcome as it arrives; 0 after another version. What
+// follows "/IDONE" belongs to the lobby and waits for it.
 int take_welcome()
 {
-    while (client_receive(receive_buffer) > 0) {
+    while (!join_done && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         if (other_version(receive_buffer))
             return 0;
