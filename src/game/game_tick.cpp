@@ -139,12 +139,28 @@ void run_received_command(const char *command)
         end_turn_sent = 0;
 }
 
+// Only a lobby's start sends these. A client still in a game (on its final
+// scores, or one the host left) that meets them leaves it: its lobby takes
+// them, the first one handed back, and starts the host's next game.
+bool starts_next_game(const char *command)
+{
+    for (const char *keyword : {"/sran", "/lsts", "/ltst", "/START"})
+        if (begins_with(command, keyword))
+            return true;
+    return false;
+}
+
 void poll_client()
 {
     if (client_connect_progress() <= 0)
         std::printf("Server is not responding!");
-    while (client_receive(receive_buffer) > 0) {
+    for (int length; (length = client_receive(receive_buffer)) > 0;) {
         std::fflush(stdout);
+        if (starts_next_game(receive_buffer)) {
+            client_put_back(receive_buffer, length);
+            end_game_loop();
+            return;
+        }
         run_received_command(receive_buffer);
     }
 }

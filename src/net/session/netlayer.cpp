@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ CONNECTION *listen_conn;
 CONNECTION *server_conn;
 int lost_slots[CLIENT_SLOTS];
 int send_patience_ms = DEFAULT_PATIENCE_MS;
+std::string put_back;  // a message the client took and handed back
 
 // Starts the driver of list entry `index`; its id, or -1.
 int start_driver(int index)
@@ -242,6 +245,7 @@ int client_open(const char *address, int driver_index)
 
 int client_close()
 {
+    put_back.clear();
     if (server_conn)
         linger_and_close(server_conn);
     server_conn = nullptr;
@@ -262,7 +266,17 @@ int client_connect_progress()
 
 int client_receive(void *buf)
 {
-    return server_conn ? receive_from(server_conn, buf) : 0;
+    if (put_back.empty())
+        return server_conn ? receive_from(server_conn, buf) : 0;
+    int length = static_cast<int>(put_back.size());
+    std::memcpy(buf, put_back.c_str(), put_back.size() + 1);
+    put_back.clear();
+    return length;
+}
+
+void client_put_back(const void *msg, int len)
+{
+    put_back.assign(static_cast<const char *>(msg), static_cast<size_t>(len));
 }
 
 int client_send(const void *msg, int len)
