@@ -14,6 +14,7 @@
 #include "game/game_view.h"
 #include "game/session.h"
 #include "net/session/distribution.h"
+#include "net/session/relay.h"
 #include "ui/gui_data.h"
 
 namespace {
@@ -256,6 +257,8 @@ void leave_game()
     if (local_is_mover())
         send_end_turn();
     send_with_number("/LEAV", local_player + 1);
+    if (networked && is_host)
+        host_left_game();
 }
 
 void game_input()

@@ -131,24 +131,38 @@ void end_turn_by_itself()
         send_end_turn();
 }
 
-// A mover's move proves that the mover has drawn; a client that fell a turn
-// behind draws first, so its deck keeps step with the host's.
+// The draw a tick makes after a change of turn comes before the next
+// command, also when one network step brings several: every peer then
+// draws at the same point of the command stream.
 void run_received_command(const char *command)
 {
-    static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
-    for (const char *keyword : moves)
-        if (begins_with(command, keyword))
-            draw_next_tile();
+    draw_next_tile();
     execute_command(command);
     if (begins_with(command, "/eturn"))
         end_turn_sent = 0;
 }
 
+// Only a lobby's start sends these. A client still in a game (on its final
+// scores, or one the host left) that meets them leaves it: its lobby takes
+// them, the first one handed back, and starts the host's next game.
+bool starts_next_game(const char *command)
+{
+    for (const char *keyword : {"/sran", "/lsts", "/ltst", "/START"})
+        if (begins_with(command, keyword))
+            return true;
+    return false;
+}
+
 void poll_client()
 {
     check_host();
-    while (client_receive(receive_buffer) > 0) {
+    for (int length; (length = client_receive(receive_buffer)) > 0;) {
         std::fflush(stdout);
+        if (starts_next_game(receive_buffer)) {
+            client_put_back(receive_buffer, length);
+            end_game_loop();
+            return;
+        }
         run_received_command(receive_buffer);
     }
 }
@@ -158,7 +172,7 @@ void poll_network()
     if (!networked || total_ticks.load() % 4 != 0)
         return;
     if (is_host)
-        serve_clients();
+        serve_clients(draw_next_tile);
     else
         poll_client();
 }

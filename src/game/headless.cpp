@@ -188,9 +188,10 @@ void digest_session(DIGEST &d)
         d.add(seat.player);
         d.add(seat.active);
     }
-    d.add(chat_next);
-    for (const CHAT_LINE &line : chat_lines)
-        d.add(line.text);
+    // The lines oldest first: where the ring starts depends on the lobby
+    // lines each peer happened to see.
+    for (int k = 0; k < CHAT_LINE_COUNT; k++)
+        d.add(chat_lines[(chat_next + k) % CHAT_LINE_COUNT].text);
 }
 
 }  // namespace
@@ -213,7 +214,6 @@ bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error)
         error = "more seats than player colours";
         return false;
     }
-    chat_next = 0;  // as in a fresh program, so that replays compare
     game_started = -1;
     note_game_start();
     return true;

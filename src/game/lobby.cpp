@@ -131,9 +131,9 @@ void sync_rule_box(int row_index, char *text, int value, const char *keyword, in
 void client_step()
 {
     check_host();
-    // What follows "/START" in the same step is the game's: it stays queued
-    // for the game's network step, after the game's set-up.
-    while (!game_started && !session_closed && client_receive(receive_buffer) > 0) {
+    // What follows the start belongs to the game, whose set-up would wipe
+    // it here: it waits for the game's own network step.
+    while (!game_started && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         execute_command(receive_buffer);
     }

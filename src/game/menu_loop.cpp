@@ -15,8 +15,8 @@
 void run_session(const SESSION_SCREENS &screens)
 {
     load_game_options(0);
+    session_closed = 0;
     for (;;) {
-        session_closed = 0;
         if (screens.lobby() == 0) {
             end_session();
             return;

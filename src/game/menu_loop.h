@@ -11,7 +11,9 @@ void menu_loop();
 void init_game_data();
 
 // The lobby and the games of one started session, until the lobby is left
-// (it returns 0; 1 starts a game); then the session ends.
+// (it returns 0; 1 starts a game); then the session ends. A host's shutdown
+// (session_closed) holds for the whole session, also when it comes during a
+// game.
 struct SESSION_SCREENS {
     int (*lobby)();
     void (*game)();

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ int lost_slots[CLIENT_SLOTS];
 int send_patience_ms = DEFAULT_PATIENCE_MS;
 int dead_peer_ms = DEAD_PEER_MS;
 std::string listen_address = "acae";
+std::string put_back;  // a message the client took and handed back
 
 // Starts the driver of list entry `index`; its id, or -1.
 int start_driver(int index)
@@ -334,6 +336,7 @@ int client_open(const char *address, int driver_index)
 
 int client_close()
 {
+    put_back.clear();
     linger_and_close(&server_conn, 1, LINGER_MS);
     server_conn = nullptr;
     return 0;
@@ -364,7 +367,17 @@ int client_host_lost()
 
 int client_receive(void *buf)
 {
-    return server_conn ? receive_from(server_conn, buf) : 0;
+    if (put_back.empty())
+        return server_conn ? receive_from(server_conn, buf) : 0;
+    int length = static_cast<int>(put_back.size());
+    std::memcpy(buf, put_back.c_str(), put_back.size() + 1);
+    put_back.clear();
+    return length;
+}
+
+void client_put_back(const void *msg, int len)
+{
+    put_back.assign(static_cast<const char *>(msg), static_cast<size_t>(len));
 }
 
 int client_send(const void *msg, int len)

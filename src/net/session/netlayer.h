@@ -64,6 +64,9 @@ int client_host_lost();
 // Length, 0 when nothing waits, -1 when the waiting message was over the
 // limit (it is dropped). `buf` as for server_receive.
 int client_receive(void *buf);
+// Hands the message last taken back: the next client_receive returns it
+// first. A step that meets what a later step must run leaves it so.
+void client_put_back(const void *msg, int len);
 // 0 sent; -1 when refused (too long, no connection) or the host took
 // nothing for the send patience, which closes the connection.
 int client_send(const void *msg, int len);

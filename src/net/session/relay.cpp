@@ -18,6 +18,22 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
+// The host left a game with ESC that its clients may still be playing.
+int left_running_game;
+
+// A game runs: the host's own, or one it left while a client's seat still
+// plays it. Once no such seat is left, the host's lobby is open again.
+bool game_running()
+{
+    if (game_started)
+        return true;
+    if (left_running_game)
+        for (int seat = 1; seat < SEAT_COUNT; seat++)
+            if (seats[seat].active)
+                return true;
+    left_running_game = 0;
+    return false;
+}
 
 void send_to_slot(int slot)
 {
@@ -38,7 +54,7 @@ void welcome(int slot)
     }
     std::snprintf(command_buffer, sizeof command_buffer, "%sWelcome!", "/MSG");
     send_to_slot(slot);
-    if (game_started) {
+    if (game_running()) {
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/LATE ");
         send_to_slot(slot);
         server_drop_client(slot);
@@ -66,8 +82,8 @@ void announce(const char *format, int seat)
     send_command(command_buffer);
 }
 
-// The seat of a client that is gone: it stops playing and is no longer
-// present, so no later game counts it.
+// The seat of a client that is gone: it stops playing and, on every peer,
+// is no longer present, so no later game counts it.
 void client_quit(int slot)
 {
     server_drop_client(slot);
@@ -78,15 +94,19 @@ void client_quit(int slot)
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
     send_command(command_buffer);
     announce("%s%s has quit the game!", seat);
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/GONE", seat);
+    send_command(command_buffer);
     request_redraw();
     player_count--;
-    seats[seat].active = seats[seat].present = 0;
 }
 
-void note_lost_clients()
+void note_lost_clients(void (*before_command)())
 {
-    for (int slot; (slot = server_take_lost_client()) >= 0;)
+    for (int slot; (slot = server_take_lost_client()) >= 0;) {
+        if (before_command)
+            before_command();
         client_quit(slot);
+    }
 }
 
 // The number right behind `keyword` equals `wanted` and ends there or at a
@@ -105,13 +125,14 @@ bool begins_with(const char *message, const char *keyword)
     return std::strncmp(message, keyword, std::strlen(keyword)) == 0;
 }
 
-// Moves of the game, taken only from the seat to move.
+// Moves of the game, taken only from a seat that plays it, and from the seat
+// to move while the host follows the turn in its own game.
 bool is_own_move(const char *message, int seat)
 {
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
         if (begins_with(message, keyword))
-            return game_started && current_player == seat && seats[seat].active;
+            return seats[seat].active && game_running() && (!game_started || current_player == seat);
     return false;
 }
 
@@ -149,20 +170,28 @@ void relay_message(int slot)
 
 }  // namespace
 
-void serve_clients()
+void serve_clients(void (*before_command)())
 {
     admit_newcomer();
     watch_clients();
-    note_lost_clients();
+    note_lost_clients(before_command);
     while (server_receive(receive_buffer, &sender_slot) > 0) {
+        if (before_command)
+            before_command();
         if (welcomed[sender_slot])
             relay_message(sender_slot);
-        note_lost_clients();
+        note_lost_clients(before_command);
     }
+}
+
+void host_left_game()
+{
+    left_running_game = -1;
 }
 
 void reset_relay()
 {
+    left_running_game = 0;
     for (int &flag : welcomed)
         flag = 0;
     sender_slot = 0;

@@ -70,10 +70,10 @@ bool other_version(const char *message)
     return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_version) != 0;
 }
 
-// Executes the host's welcome as it arrives; 0 after another version.
+// Executes the host's welcome as it arrives; 0 after another version. What
+// follows "/IDONE" belongs to the lobby and waits for it.
 int take_welcome()
 {
-    // What follows "/IDONE" is the lobby's.
     while (!join_done && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         if (other_version(receive_buffer))

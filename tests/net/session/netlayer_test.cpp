@@ -228,8 +228,9 @@ TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
     pass_15_seconds([&](int ms) {
         watch_clients();
         drain(peers[0]);   // only slot 0 acknowledges
-        if (ms < DEAD_PEER_MS)
+        if (ms < DEAD_PEER_MS) {
             ASSERT_TRUE(server_slot_occupied(1)) << ms;
+        }
     });
     EXPECT_TRUE(server_slot_occupied(0));
     EXPECT_FALSE(server_slot_occupied(1));
@@ -254,8 +255,9 @@ TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
     });
     pass_15_seconds([&](int ms) {
         int progress = client_connect_progress();
-        if (ms < DEAD_PEER_MS)
+        if (ms < DEAD_PEER_MS) {
             ASSERT_EQ(progress, 1) << ms;
+        }
     });
     EXPECT_EQ(client_connect_progress(), -1);
     EXPECT_EQ(client_host_lost(), 1);

@@ -213,6 +213,21 @@ TEST_F(SessionStart, ClientSendsOnlyToTheHostAndWaitsForItsCopy)
     EXPECT_EQ(host_inbox(), (TEXTS{"/sran77"}));
 }
 
+// A host that starts its game right after the welcome: the start belongs to
+// the lobby, which would otherwise wait for a start that already came.
+TEST_F(SessionStart, WhatFollowsTheWelcomeWaitsForTheLobby)
+{
+    listen_on_local_host();
+    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE", "/sran77", "/START"};
+    session_mode = SESSION_JOIN;
+    ASSERT_EQ(start_session(), -1);
+    EXPECT_FALSE(game_started);
+    TEXTS later;
+    while (client_receive(receive_buffer) > 0)
+        later.push_back(receive_buffer);
+    EXPECT_EQ(later, (TEXTS{"/sran77", "/START"}));
+}
+
 TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
 {
     listen_on_local_host();
