@@ -119,7 +119,8 @@ bool lobby_done()
     if (quit_requested.load() || leaving_session || session_closed)
         return true;
     // The host ends the session once its clients have seen the last game out.
-    return games_started == plan.games && (is_host ? clients_back() : game_started != 0);
+    return games_started == plan.games &&
+           (is_host ? plan.start_early || clients_back() : game_started != 0);
 }
 
 int headless_lobby()
@@ -272,7 +273,9 @@ void headless_game()
         if (game_loop_ended || leave_as_planned())
             continue;
         bot_step();
-        if (game_over)
+        // ESC from the final scores, unless this player stays on them until
+        // the host moves on (its next game, or the session's end).
+        if (game_over && (!plan.stay_on_scores || session_closed))
             leave_game();
     }
     if (!game_over) {

@@ -27,7 +27,8 @@ struct HEADLESS_PEER {
     bool seed_given = false;
     unsigned seed = 0;         // game k plays seed + k - 1
     int event_turn[EVENT_KINDS] = {-1, -1, -1, -1};
-    bool start_early = false;  // host: the next game starts without waiting for the clients
+    bool start_early = false;  // host: starts and ends without waiting for the clients
+    bool stay_on_scores = false;  // client: on the final scores until the host moves on
     std::string tileset;       // the file of the one catalogue set to play; all when empty
 };
 

@@ -39,7 +39,10 @@ scenario() {
     host-esc) plan p "0 --esc-after 8" ;;
     quit-second) games=2; plan p "0 --clients 3,2"; plan p "2 --games 1 --quit-after 6" ;;
     leave-eturn) impair=seed=5,loss=10,dup=10,reorder=10; plan p "2 --esc-after 5" ;;
-    early-start) games=2; plan p "0 --start-early" ;;
+    early-start)
+        games=2
+        for seat in 1 2 3; do plan p "$seat --stay-on-scores"; done
+        plan p "0 --start-early" ;;
     client-killed) plan p "2 --die-after 6" ;;
     host-killed) plan p "0 --die-after 6" ;;
     soak)
@@ -89,6 +92,7 @@ runner=$(cd "$(dirname "$runner")" && pwd)/$(basename "$runner")
 
 ip link set lo up || exit 1
 work=${keep:-$(mktemp -d)}
+[ -z "$keep" ] || rm -rf "$keep"
 mkdir -p "$work"
 [ -n "$keep" ] || trap 'rm -rf "$work"' EXIT
 if [ -n "$impair" ]; then export TESSERA_NET_IMPAIR="$impair"; else unset TESSERA_NET_IMPAIR; fi
@@ -109,7 +113,7 @@ processes() {
 # The arguments of process n of a seat: the seat's own, then the plan's.
 process_args() {
     base=$(processes | awk -v s="$1" '$1 == s { $1 = ""; print }')
-    extra=$(printf '%s' "$plans" | awk -v s="$1" -v n="$2" '$1 == s && $2 == n { $1 = $2 = ""; print }')
+    extra=$(printf '%s' "$plans" | awk -v s="$1" -v n="$2" '$1 == s && $2 == n { $1 = $2 = ""; printf "%s ", $0 }')
     echo "$base --driver $driver --games $games --seed $seed --tileset $(basename "$tileset") $extra"
 }
 

@@ -3,7 +3,7 @@
 // tessera-headless --host ADDR --clients N[,N...] | --join ADDR
 //                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
 //                  [--leave-after T] [--quit-after T] [--die-after T]
-//                  [--esc-after T] [--start-early]
+//                  [--esc-after T] [--start-early] [--stay-on-scores]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -46,7 +46,7 @@ struct OPTIONS {
                  "       tessera-headless --host ADDR --clients N[,N...] | --join ADDR\n"
                  "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
-                 "                        [--esc-after T] [--start-early]\n");
+                 "                        [--esc-after T] [--start-early] [--stay-on-scores]\n");
     std::exit(2);
 }
 
@@ -81,8 +81,8 @@ bool parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER 
 {
     static const char *const events[EVENT_KINDS] = {"--leave-after", "--quit-after",
                                                     "--die-after", "--esc-after"};
-    if (arg == "--start-early") {
-        peer.start_early = true;
+    if (arg == "--start-early" || arg == "--stay-on-scores") {
+        (arg == "--start-early" ? peer.start_early : peer.stay_on_scores) = true;
         return true;
     }
     if (!value)
@@ -126,7 +126,7 @@ OPTIONS parse_options(int argc, char **argv)
         else if (arg == "--record" && has_value)
             options.record = argv[++i];
         else if (parse_peer_option(arg, has_value ? argv[i + 1] : nullptr, options.peer))
-            i += arg != "--start-early";
+            i += arg != "--start-early" && arg != "--stay-on-scores";
         else if (arg.rfind("--", 0) != 0 && options.script.empty())
             options.script = arg;
         else
