@@ -94,7 +94,14 @@ ip link set lo up || exit 1
 work=${keep:-$(mktemp -d)}
 [ -z "$keep" ] || rm -rf "$keep"
 mkdir -p "$work"
-[ -n "$keep" ] || trap 'rm -rf "$work"' EXIT
+# No peer outlives the run.
+stop_peers() {
+    for pid in "$work"/peer*/pid; do
+        [ -f "$pid" ] && [ ! -f "${pid%pid}status" ] && kill -KILL "$(cat "$pid")" 2>/dev/null
+    done
+    wait
+}
+trap 'stop_peers; [ -n "$keep" ] || rm -rf "$work"' EXIT
 if [ -n "$impair" ]; then export TESSERA_NET_IMPAIR="$impair"; else unset TESSERA_NET_IMPAIR; fi
 
 host_address=127.0.0.1 join_address=127.0.0.1
@@ -162,24 +169,27 @@ while [ $seat -le "$clients" ]; do
     seat=$((seat + 1))
 done
 
-# Waits for every process; a seat's next process starts when its last ends.
+# Waits for every process. A seat's next process starts when the last one
+# has ended and the host is through that one's last game, so that it joins
+# in the host's lobby.
 timed_out=0
 while :; do
     running=0
     for dir in "$work"/peer*; do
         [ -f "$dir/status" ] || { running=1; continue; }
         [ -f "$dir/followed" ] && continue
-        touch "$dir/followed"
         set -- $(cat "$dir/plan")
-        [ "$2" -lt "$(process_count "$1")" ] && { start "$1" $(($2 + 1)); running=1; }
+        [ "$2" -lt "$(process_count "$1")" ] || { touch "$dir/followed"; continue; }
+        running=1
+        last=$(cat "$work/seat$1.games")
+        grep -q "^game $last over" "$work/peer1/out" || [ -f "$work/peer1/status" ] || continue
+        touch "$dir/followed"
+        start "$1" $(($2 + 1))
     done
     [ $running = 0 ] && break
     if [ "$(elapsed)" -ge "$limit" ]; then
         timed_out=1
-        for dir in "$work"/peer*; do
-            [ -f "$dir/status" ] || kill -KILL "$(cat "$dir/pid")" 2>/dev/null
-        done
-        wait
+        stop_peers
         break
     fi
     sleep 0.2
@@ -221,7 +231,11 @@ for dir in "$work"/peer*; do
     grep -q -- '--die-after' "$dir/plan" && expected=137
     [ "$expected" = 0 ] && [ "$1" != 0 ] && [ "$host_dies" = 1 ] && expected=1
     status=$(cat "$dir/status" 2>/dev/null || echo killed)
-    if [ "$status" != "$expected" ]; then
+    # A client that stays to the end hears the host's goodbye.
+    goodbye=1
+    [ "$expected" = 0 ] && [ "$1" != 0 ] && ! grep -Eq -- '--(quit|leave)-after' "$dir/plan" &&
+        ! grep -q '^session over: closed by the host' "$dir/out" && goodbye=0
+    if [ "$status" != "$expected" ] || [ $goodbye = 0 ]; then
         echo "peer $(basename "$dir") (seat $1): exit $status, expected $expected"
         tail -4 "$dir/out" | tr -d '\000' | sed 's/^/    /'
         failed=$((failed + 1))

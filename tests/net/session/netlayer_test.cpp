@@ -263,6 +263,55 @@ TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
     EXPECT_EQ(client_host_lost(), 1);
 }
 
+// A clock that moves a millisecond at every look; from `answer_at` on, each
+// look lets the raw clients take (and so acknowledge) what waits for them.
+RAW_PEER *answering;
+int answering_count;
+int answer_at;
+
+int ticking_clock()
+{
+    static bool inside;
+    fake_now++;
+    if (fake_now >= answer_at && !inside) {
+        inside = true;
+        for (int i = 0; i < answering_count; i++)
+            drain(answering[i]);
+        inside = false;
+    }
+    return fake_now;
+}
+
+// A closing host waits for every client's acknowledgement of its goodbye,
+// all at once, and for no more than the dead-peer bound.
+TEST_F(NetLayerWatch, ClosingHostWaitsForItsGoodbyeUpToTheBound)
+{
+    const struct {
+        int answer_after;
+        int low, high;
+    } cases[] = {{5000, 5000, 5100}, {1 << 30, DEAD_PEER_MS, DEAD_PEER_MS + 100}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        ASSERT_EQ(admit(peers[0]), 1);
+        ASSERT_EQ(admit(peers[1]), 2);
+        drain(peers[0]);
+        drain(peers[1]);
+        EXPECT_EQ(server_send_all("/BYE", 5), 0);
+        answering = peers;
+        answering_count = 2;
+        answer_at = fake_now + c.answer_after;
+        netlib_set_clock_hook(ticking_clock);
+        int start = fake_now;
+        server_close();
+        netlib_set_clock_hook(fake_clock);
+        EXPECT_GE(fake_now - start, c.low);
+        EXPECT_LT(fake_now - start, c.high);
+        EXPECT_EQ(peers[0].inbox.back(), "/BYE");
+        close_peer(peers[0]);
+        close_peer(peers[1]);
+    }
+}
+
 // Over UDP the host listens on the default port, and a peer's message over
 // the limit is dropped on either side without blocking what follows.
 class NetLayerUdp : public NetLayer {
