@@ -82,13 +82,16 @@ int present_clients()
     return count;
 }
 
-// Every client that played the last game has left it or the session.
+// Every client that played the last game has left it or the session (a
+// newcomer in a seat whose player quit is in the lobby already).
 bool clients_back()
 {
-    for (int seat = 1; seat < SEAT_COUNT; seat++)
-        if (played[seat] && seats[seat].present && seats[seat].active)
-            return false;
-    return true;
+    bool back = true;
+    for (int seat = 1; seat < SEAT_COUNT; seat++) {
+        played[seat] = played[seat] && seats[seat].present;
+        back = back && !(played[seat] && seats[seat].active);
+    }
+    return back;
 }
 
 bool host_may_start()
