@@ -97,8 +97,9 @@ bool clients_back()
 bool host_may_start()
 {
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
+    bool back = clients_back();   // in every frame: it notes who is gone
     return games_started < plan.games && present_clients() >= plan.clients[k] &&
-           (plan.start_early || clients_back());
+           (plan.start_early || back);
 }
 
 // The host's picks, as a player's clicks would make them: the named set (or
