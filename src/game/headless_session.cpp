@@ -102,6 +102,19 @@ bool host_may_start()
            (plan.start_early || back);
 }
 
+bool named_set(const TILESET *t)
+{
+    return plan.tileset.empty() || t->file == plan.tileset;
+}
+
+bool catalogue_has_set()
+{
+    for (int i = 0; i < get_tileset_count(); i++)
+        if (get_tileset(i)->tiles_total != 0 && named_set(get_tileset(i)))
+            return true;
+    return false;
+}
+
 // The host's picks, as a player's clicks would make them: the named set (or
 // every set) ticked, and its start tiles when it has them.
 void choose_tile_sets()
@@ -109,7 +122,7 @@ void choose_tile_sets()
     int k = 0, start_row = 0;
     for (int i = 0; i < get_tileset_count(); i++) {
         const TILESET *t = get_tileset(i);
-        bool named = plan.tileset.empty() || t->file == plan.tileset;
+        bool named = named_set(t);
         if (t->start_total != 0 && named && !plan.tileset.empty())
             dlg_game_setup[SETUP_START_TILES].d1 = start_row;
         start_row += t->start_total != 0;
@@ -305,6 +318,10 @@ int run_headless_session(const HEADLESS_PEER &peer)
                   static_cast<int>(getpid()));
     set_listen_address(plan.address.c_str());
     scan_tilesets();
+    if (plan.mode == SESSION_HOST && !catalogue_has_set()) {
+        std::printf("no such tile set here\n");
+        return -1;
+    }
     session_mode = plan.mode;
     if (net_driver_type < 0 || !start_session()) {
         std::printf("session not started\n");
