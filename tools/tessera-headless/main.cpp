@@ -76,17 +76,18 @@ std::vector<int> parse_counts(const std::string &text)
     return counts;
 }
 
-// The options of a networked peer; false when `arg` is none of them.
-bool parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &peer)
+// The options of a networked peer: the values taken (0 or 1), or -1 when
+// `arg` is none of them.
+int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &peer)
 {
     static const char *const events[EVENT_KINDS] = {"--leave-after", "--quit-after",
                                                     "--die-after", "--esc-after"};
     if (arg == "--start-early" || arg == "--stay-on-scores") {
         (arg == "--start-early" ? peer.start_early : peer.stay_on_scores) = true;
-        return true;
+        return 0;
     }
     if (!value)
-        return false;
+        return -1;
     if (arg == "--host" || arg == "--join") {
         peer.mode = arg == "--host" ? SESSION_HOST : SESSION_JOIN;
         peer.address = value;
@@ -100,11 +101,11 @@ bool parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER 
         for (int kind = 0; kind < EVENT_KINDS; kind++)
             if (arg == events[kind]) {
                 peer.event_turn[kind] = static_cast<int>(parse_number(value, 0, INT_MAX));
-                return true;
+                return 1;
             }
-        return false;
+        return -1;
     }
-    return true;
+    return 1;
 }
 
 OPTIONS parse_options(int argc, char **argv)
@@ -125,8 +126,8 @@ OPTIONS parse_options(int argc, char **argv)
             options.setup.theme = argv[++i];
         else if (arg == "--record" && has_value)
             options.record = argv[++i];
-        else if (parse_peer_option(arg, has_value ? argv[i + 1] : nullptr, options.peer))
-            i += arg != "--start-early" && arg != "--stay-on-scores";
+        else if (int taken = parse_peer_option(arg, has_value ? argv[i + 1] : nullptr, options.peer); taken >= 0)
+            i += taken;
         else if (arg.rfind("--", 0) != 0 && options.script.empty())
             options.script = arg;
         else
