@@ -148,11 +148,14 @@ int headless_lobby()
         if (plan.seed_given)
             random_seed = static_cast<int>(plan.seed + games_started);
     }
-    for (;;) {
+    // A host takes newcomers once its clients are through the last game.
+    for (bool open = false;;) {
         sync_lobby_seats();
         sync_lobby_rules();
         sync_lobby_start_button();
         lobby_role_step();
+        if (is_host && !open && (open = clients_back()))
+            std::printf("lobby open\n");
         if (lobby_done())
             return 0;
         if (is_host ? host_may_start() : game_started != 0)

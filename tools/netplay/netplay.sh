@@ -46,7 +46,8 @@ scenario() {
     client-killed) plan p "2 --die-after 6" ;;
     host-killed) plan p "0 --die-after 6" ;;
     soak)
-        clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=5400
+        clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=3600
+        tileset=$root/tests/net/session/data/short.tts
         # Seats 4 to 7 change hands between games; some leave mid-game.
         for seat in 4 5 6 7; do
             done_games=0 stint=$((seat - 2)) kind=p
@@ -170,8 +171,8 @@ while [ $seat -le "$clients" ]; do
 done
 
 # Waits for every process. A seat's next process starts when the last one
-# has ended and the host is through that one's last game, so that it joins
-# in the host's lobby.
+# has ended and the host's lobby after that one's last game is open, so
+# that it joins there.
 timed_out=0
 while :; do
     running=0
@@ -181,8 +182,8 @@ while :; do
         set -- $(cat "$dir/plan")
         [ "$2" -lt "$(process_count "$1")" ] || { touch "$dir/followed"; continue; }
         running=1
-        last=$(cat "$work/seat$1.games")
-        grep -q "^game $last over" "$work/peer1/out" || [ -f "$work/peer1/status" ] || continue
+        lobbies=$(grep -c '^lobby open' "$work/peer1/out")
+        [ "$lobbies" -gt "$(cat "$work/seat$1.games")" ] || [ -f "$work/peer1/status" ] || continue
         touch "$dir/followed"
         start "$1" $(($2 + 1))
     done

@@ -39,6 +39,13 @@ int dead_peer_ms = DEAD_PEER_MS;
 std::string listen_address = "acae";
 std::string put_back;  // a message the client took and handed back
 
+// Clients let go, until they have acknowledged what they were sent.
+struct LETTING_GO {
+    CONNECTION *conn;
+    int since;
+};
+std::vector<LETTING_GO> letting_go;
+
 // Starts the driver of list entry `index`; its id, or -1.
 int start_driver(int index)
 {
@@ -224,7 +231,11 @@ int server_open_at(int driver_index, const char *local)
 void server_close()
 {
     // The goodbye must reach every client that is still there.
-    linger_and_close(client_slots, CLIENT_SLOTS, dead_peer_ms);
+    std::vector<CONNECTION *> conns(client_slots, client_slots + CLIENT_SLOTS);
+    for (const LETTING_GO &gone : letting_go)
+        conns.push_back(gone.conn);
+    letting_go.clear();
+    linger_and_close(conns.data(), static_cast<int>(conns.size()), dead_peer_ms);
     for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
         client_slots[slot] = nullptr;
         lost_slots[slot] = 0;
@@ -291,12 +302,22 @@ void server_drop_client(int slot)
 {
     if (!valid_slot(slot) || !client_slots[slot])
         return;
-    linger_and_close(&client_slots[slot], 1, LINGER_MS);
+    letting_go.push_back({client_slots[slot], netlib_clock()});
     client_slots[slot] = nullptr;
 }
 
 void watch_clients()
 {
+    for (size_t i = 0; i < letting_go.size();) {
+        int outgoing = 0;
+        conn_counts(letting_go[i].conn, nullptr, &outgoing);
+        if (outgoing > 0 && elapsed_since(letting_go[i].since) < dead_peer_ms) {
+            i++;
+            continue;
+        }
+        conn_close(letting_go[i].conn);
+        letting_go.erase(letting_go.begin() + static_cast<long>(i));
+    }
     for (int slot = 0; slot < CLIENT_SLOTS; slot++)
         if (client_slots[slot] && !watch_link(client_slots[slot], slot_links[slot]))
             close_slot(slot, true);

@@ -38,10 +38,12 @@ int server_receive(void *buf, int *slot);
 // refused (too long) or the client lost.
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
-// Closes the slot's connection once the client has acknowledged what it was
-// sent (a turned-away newcomer must see why), or after a second.
+// Frees the slot at once; its connection closes once the client has
+// acknowledged what it was sent (a turned-away newcomer must see why), or
+// after the dead-peer bound, as watch_clients or server_close find it.
 void server_drop_client(int slot);
-// Once per network step: sends a command no peer acts on ("/ALIVE") to a
+// Once per network step: closes what server_drop_client let go once it is
+// acknowledged, and sends a command no peer acts on ("/ALIVE") to a
 // client sent nothing for a sixth of the dead-peer bound (two seconds), so
 // that every live client shows itself by its acknowledgements; one that
 // owed them for the bound is dropped and reported as lost.

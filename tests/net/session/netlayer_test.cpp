@@ -312,6 +312,39 @@ TEST_F(NetLayerWatch, ClosingHostWaitsForItsGoodbyeUpToTheBound)
     }
 }
 
+// A dropped client's slot is free at once, and its connection goes on
+// (resending, acknowledging) until the client has taken what it was sent.
+TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    drain(peers[0]);
+    EXPECT_EQ(server_send_to("/LATE ", 7, 0), 0);
+    answering = nullptr;
+    answering_count = 0;
+    answer_at = 1 << 30;
+    netlib_set_clock_hook(ticking_clock);
+    int start = fake_now;
+    server_drop_client(0);
+    EXPECT_LT(fake_now - start, 10);   // the host does not wait for it
+    netlib_set_clock_hook(fake_clock);
+    EXPECT_FALSE(server_slot_occupied(0));
+    auto host_acknowledges = [&](const char *text) {
+        send_text(peers[0], text);
+        fake_now += 1000;
+        watch_clients();
+        int outgoing = -1;
+        conn_counts(peers[0].conn, nullptr, &outgoing);
+        return outgoing == 0;
+    };
+    EXPECT_TRUE(host_acknowledges("/still"));
+    drain(peers[0]);
+    EXPECT_EQ(peers[0].inbox.back(), "/LATE ");
+    fake_now += 1000;
+    watch_clients();
+    EXPECT_FALSE(host_acknowledges("/gone"));
+}
+
 // Over UDP the host listens on the default port, and a peer's message over
 // the limit is dropped on either side without blocking what follows.
 class NetLayerUdp : public NetLayer {
