@@ -132,7 +132,8 @@ bool is_own_move(const char *message, int seat)
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
         if (begins_with(message, keyword))
-            return seats[seat].active && game_running() && (!game_started || current_player == seat);
+            return seats[seat].active && game_running() &&
+                   (!game_started || current_player == seat);
     return false;
 }
 
