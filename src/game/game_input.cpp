@@ -164,18 +164,6 @@ void screenshot_keys()
     screenshot_key_held = held;
 }
 
-void leave_game()
-{
-    end_game_loop();
-    seats[local_player].active = 0;
-    game_started = 0;
-    if (local_is_mover())
-        send_end_turn();
-    send_with_number("/LEAV", local_player + 1);
-    if (networked && is_host)
-        host_left_game();
-}
-
 void send_chat_line()
 {
     char command[COMMAND_BUFFER_SIZE];
@@ -260,6 +248,18 @@ void one_key()
 }
 
 }  // namespace
+
+void leave_game()
+{
+    end_game_loop();
+    seats[local_player].active = 0;
+    game_started = 0;
+    if (local_is_mover())
+        send_end_turn();
+    send_with_number("/LEAV", local_player + 1);
+    if (networked && is_host)
+        host_left_game();
+}
 
 void game_input()
 {

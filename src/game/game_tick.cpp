@@ -24,6 +24,7 @@ namespace {
 
 // A client's "/eturn" on its way to the host and back.
 int end_turn_sent;
+void (*game_over_hook)();
 
 int mover_player()
 {
@@ -100,6 +101,8 @@ void end_game()
     show_final_scores = -1;
     game_over = -1;
     enter_highscores();
+    if (game_over_hook)
+        game_over_hook();
 }
 
 void show_score_changes()
@@ -152,8 +155,7 @@ bool starts_next_game(const char *command)
 
 void poll_client()
 {
-    if (client_connect_progress() <= 0)
-        std::printf("Server is not responding!");
+    check_host();
     for (int length; (length = client_receive(receive_buffer)) > 0;) {
         std::fflush(stdout);
         if (starts_next_game(receive_buffer)) {
@@ -215,6 +217,11 @@ int end_turn_awaited()
 void reset_game_tick()
 {
     end_turn_sent = 0;
+}
+
+void set_game_over_hook(void (*hook)())
+{
+    game_over_hook = hook;
 }
 
 void game_tick()

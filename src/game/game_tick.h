@@ -33,3 +33,7 @@ int end_turn_awaited();
 
 // Forgets a sent "/eturn"; each game starts without one.
 void reset_game_tick();
+
+// Called once when the deck runs out, with the final scores in place and
+// before any later command (a headless peer prints the game then).
+void set_game_over_hook(void (*hook)());

@@ -130,8 +130,7 @@ void sync_rule_box(int row_index, char *text, int value, const char *keyword, in
 
 void client_step()
 {
-    if (client_connect_progress() <= 0)
-        std::fputs("Server is not responding!", stdout);
+    check_host();
     // What follows the start belongs to the game, whose set-up would wipe
     // it here: it waits for the game's own network step.
     while (!game_started && client_receive(receive_buffer) > 0) {

@@ -7,6 +7,7 @@
 
 enum {
     MESSAGE_LIMIT = 1024,
+    DEAD_PEER_MS = 12000,  // a peer that acknowledges nothing this long is gone
     CLIENT_SLOTS = 8,   // slot s plays seat s + 1, so only 0 to 6 are given out
     SEATED_SLOTS = 7
 };
@@ -21,6 +22,10 @@ const char *network_driver_name(int i);
 // address text "acae"; the second form names another (tests on "Local Host").
 int server_open(int driver_index);
 int server_open_at(int driver_index, const char *local);
+// What server_open listens on from now on (a headless host names it).
+void set_listen_address(const char *local);
+// Closes every client's connection once it has acknowledged what it was
+// sent (at most the dead-peer bound for all together), then the listener.
 void server_close();
 // Slot + 1 of a newly accepted client, or 0.
 int server_accept();
@@ -36,6 +41,11 @@ int server_send_all(const void *msg, int len);
 // Closes the slot's connection once the client has acknowledged what it was
 // sent (a turned-away newcomer must see why), or after a second.
 void server_drop_client(int slot);
+// Once per network step: sends a command no peer acts on ("/ALIVE") to a
+// client sent nothing for a sixth of the dead-peer bound (two seconds), so
+// that every live client shows itself by its acknowledgements; one that
+// owed them for the bound is dropped and reported as lost.
+void watch_clients();
 int server_slot_occupied(int slot);
 // The slot of a client dropped for not taking its messages, or -1; each
 // such slot is reported once.
@@ -45,8 +55,12 @@ int server_take_lost_client();
 int client_open(const char *address, int driver_index);
 // Lets the last messages reach the host (at most a second), then closes; 0.
 int client_close();
-// 1 connected, 0 still connecting, -1 failed or no connection.
+// 1 connected, 0 still connecting, -1 failed or no connection. Once
+// connected it watches the host as watch_clients does the clients, and
+// closes the connection when the host is gone.
 int client_connect_progress();
+// 1 when the connection ended because the host stopped answering.
+int client_host_lost();
 // Length, 0 when nothing waits, -1 when the waiting message was over the
 // limit (it is dropped). `buf` as for server_receive.
 int client_receive(void *buf);
@@ -59,3 +73,6 @@ int client_send(const void *msg, int len);
 
 // How long a send waits for a full window, in milliseconds (default 10 s).
 void set_send_patience(int ms);
+// The dead-peer bound in milliseconds (0: DEAD_PEER_MS). A host closing its
+// session also waits at most this long for its clients' acknowledgements.
+void set_dead_peer_bound(int ms);

@@ -174,6 +174,7 @@ void relay_message(int slot)
 void serve_clients(void (*before_command)())
 {
     admit_newcomer();
+    watch_clients();
     note_lost_clients(before_command);
     while (server_receive(receive_buffer, &sender_slot) > 0) {
         if (before_command)

@@ -192,6 +192,77 @@ TEST_F(NetLayer, ClientTalksWithHost)
     EXPECT_EQ(client_connect_progress(), 1);
 }
 
+// Time passes only when a test moves it: the dead-peer bound in steps.
+int fake_now;
+int fake_clock() { return fake_now; }
+
+class NetLayerWatch : public NetLayer {
+protected:
+    void SetUp() override
+    {
+        NetLayer::SetUp();
+        fake_now = 1000000;
+        netlib_set_clock_hook(fake_clock);
+    }
+    void TearDown() override
+    {
+        netlib_set_clock_hook(nullptr);
+        NetLayer::TearDown();
+    }
+    // Half-second steps up to 15 s; `each` runs after every step.
+    template <typename EACH>
+    void pass_15_seconds(EACH each)
+    {
+        for (int ms = 500; ms <= 15000; ms += 500) {
+            fake_now += 500;
+            each(ms);
+        }
+    }
+};
+
+TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    ASSERT_EQ(admit(peers[1]), 2);
+    pass_15_seconds([&](int ms) {
+        watch_clients();
+        drain(peers[0]);   // only slot 0 acknowledges
+        if (ms < DEAD_PEER_MS) {
+            ASSERT_TRUE(server_slot_occupied(1)) << ms;
+        }
+    });
+    EXPECT_TRUE(server_slot_occupied(0));
+    EXPECT_FALSE(server_slot_occupied(1));
+    EXPECT_EQ(server_take_lost_client(), 1);
+    EXPECT_EQ(server_take_lost_client(), -1);
+    ASSERT_FALSE(peers[0].inbox.empty());
+    EXPECT_EQ(peers[0].inbox.front(), "/ALIVE");
+}
+
+TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(client_open(HOST_PORT, local), 1);
+    int accepted = 0;
+    for (int round = 0; round < 500 && (client_connect_progress() == 0 || !accepted); round++)
+        accepted = accepted ? accepted : server_accept();
+    ASSERT_EQ(accepted, 1);
+    char buffer[MESSAGE_LIMIT + 1];
+    pass_15_seconds([&](int ms) {
+        server_receive(buffer, nullptr);   // an answering host
+        ASSERT_EQ(client_connect_progress(), 1) << ms;
+    });
+    pass_15_seconds([&](int ms) {
+        int progress = client_connect_progress();
+        if (ms < DEAD_PEER_MS) {
+            ASSERT_EQ(progress, 1) << ms;
+        }
+    });
+    EXPECT_EQ(client_connect_progress(), -1);
+    EXPECT_EQ(client_host_lost(), 1);
+}
+
 // Over UDP the host listens on the default port, and a peer's message over
 // the limit is dropped on either side without blocking what follows.
 class NetLayerUdp : public NetLayer {
