@@ -144,7 +144,10 @@ void run_received_command(const char *command)
 
 // Only a lobby's start sends these. A client still in a game (on its final
 // scores, or one the host left) that meets them leaves it: its lobby takes
-// them, the first one handed back, and starts the host's next game.
+// them, the first one handed back, and starts the host's next game. "/BACK"
+// tells the host that this seat's end of the old game is no "/LEAV" still
+// on its way; a host that does not know the word relays it, and every
+// client ignores it.
 bool starts_next_game(const char *command)
 {
     for (const char *keyword : {"/sran", "/lsts", "/ltst", "/START"})
@@ -160,6 +163,7 @@ void poll_client()
         std::fflush(stdout);
         if (starts_next_game(receive_buffer)) {
             client_put_back(receive_buffer, length);
+            send_command("/BACK");
             end_game_loop();
             return;
         }

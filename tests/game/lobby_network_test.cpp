@@ -202,6 +202,8 @@ TEST_F(LobbyNetwork, AClientOnItsFinalScoresFollowsTheHostIntoTheNextGame)
     game_tick();
     EXPECT_TRUE(game_loop_ended);
     end_headless_game();
+    drain(host_end);
+    EXPECT_EQ(host_end.inbox, TEXTS{"/BACK"});
     client_lobby();
     ASSERT_TRUE(game_started);
     EXPECT_EQ(random_seed, 77);

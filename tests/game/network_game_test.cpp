@@ -240,4 +240,35 @@ TEST_F(NetworkGame, ClientsPlayOnAfterTheHostLeftWithEscape)
     EXPECT_EQ(newcomer_told(), "/IDONE") << "every seat has left the game";
 }
 
+// Clients on the final scores, or still playing the game the host left,
+// when the host starts the next: seat 1 had left that game before, seat 2's
+// end of it crosses the start, as its ESC or as the notice of a client that
+// the start itself took out. Neither takes seat 2 out of the new game; its
+// ESC there does.
+TEST_F(NetworkGame, AnEndOfTheLastGameDoesNotTakeASeatOutOfTheNext)
+{
+    for (const char *end_of_last_game : {"/LEAV3", "/BACK"}) {
+        SCOPED_TRACE(end_of_last_game);
+        ASSERT_NO_FATAL_FAILURE(host_game());
+        tick(false);
+        leave_game();
+        send_text(clients[0], "/LEAV2");
+        serve_in_lobby();
+        play_as(SESSION_HOST, 0);
+        for (RAW_PEER &peer : clients)
+            peer.inbox.clear();
+        send_text(clients[1], end_of_last_game);
+        tick(true);
+        EXPECT_TRUE(seats[2].active);
+        EXPECT_EQ(clients[0].inbox, TEXTS{});
+        send_text(clients[1], "/LEAV3");
+        tick(true);
+        drain(clients[0]);
+        EXPECT_FALSE(seats[2].active);
+        EXPECT_EQ(clients[0].inbox, (TEXTS{"/LEAV3", "/MSGPlayer 3 has left the game!"}));
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

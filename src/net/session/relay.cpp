@@ -18,20 +18,18 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
-// The host left a game with ESC that its clients may still be playing.
-int left_running_game;
+// Client seats still in the game the host left with ESC. Each leaves it with
+// its "/LEAV", or with "/BACK" when the host's next start took it out.
+int in_left_game[SEAT_COUNT];
 
-// A game runs: the host's own, or one it left while a client's seat still
-// plays it. Once no such seat is left, the host's lobby is open again.
+// A game runs: the host's own, or one it left that a client still plays.
 bool game_running()
 {
     if (game_started)
         return true;
-    if (left_running_game)
-        for (int seat = 1; seat < SEAT_COUNT; seat++)
-            if (seats[seat].active)
-                return true;
-    left_running_game = 0;
+    for (int flag : in_left_game)
+        if (flag)
+            return true;
     return false;
 }
 
@@ -91,6 +89,7 @@ void client_quit(int slot)
         return;
     welcomed[slot] = 0;
     int seat = slot + 1;
+    in_left_game[seat] = 0;
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
     send_command(command_buffer);
     announce("%s%s has quit the game!", seat);
@@ -132,7 +131,8 @@ bool is_own_move(const char *message, int seat)
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
         if (begins_with(message, keyword))
-            return seats[seat].active && game_running() && (!game_started || current_player == seat);
+            return seats[seat].active && game_running() &&
+                   (!game_started || current_player == seat);
     return false;
 }
 
@@ -144,6 +144,19 @@ void relay_chat(int slot)
     execute_command(command_buffer);
 }
 
+// A client's ESC. One that ends the game the host left, and arrives after
+// the host started the next, belongs to that old game: the seat stays in.
+void relay_leave(int seat)
+{
+    bool old_game = in_left_game[seat] && game_started;
+    in_left_game[seat] = 0;
+    if (old_game)
+        return;
+    send_command(receive_buffer);
+    announce("%s%s has left the game!", seat);
+    request_redraw();
+}
+
 void relay_message(int slot)
 {
     const char *message = receive_buffer;
@@ -151,11 +164,10 @@ void relay_message(int slot)
     if (begins_with(message, "/bye")) {
         client_quit(slot);
     } else if (begins_with(message, "/LEAV")) {
-        if (!names_seat(message, "/LEAV", seat + 1))
-            return;
-        send_command(message);
-        announce("%s%s has left the game!", seat);
-        request_redraw();
+        if (names_seat(message, "/LEAV", seat + 1))
+            relay_leave(seat);
+    } else if (begins_with(message, "/BACK")) {
+        in_left_game[seat] = 0;
     } else if (begins_with(message, "/msg")) {
         relay_chat(slot);
     } else if (begins_with(message, "/join")) {
@@ -186,12 +198,14 @@ void serve_clients(void (*before_command)())
 
 void host_left_game()
 {
-    left_running_game = -1;
+    for (int seat = 1; seat < SEAT_COUNT; seat++)
+        in_left_game[seat] = seats[seat].active;
 }
 
 void reset_relay()
 {
-    left_running_game = 0;
+    for (int &flag : in_left_game)
+        flag = 0;
     for (int &flag : welcomed)
         flag = 0;
     sender_slot = 0;

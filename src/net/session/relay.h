@@ -12,7 +12,8 @@ extern int sender_slot;
 void serve_clients(void (*before_command)() = nullptr);
 
 // The host left a game with ESC: its clients play on, and their moves are
-// relayed until the last of their seats has left too.
+// relayed until each of their seats has left it too ("/LEAV", or "/BACK"
+// from a client that the host's next start took out of it).
 void host_left_game();
 
 // Ends the relay's memory of the clients (session start and end).
