@@ -17,9 +17,10 @@
 #      games after those of the processes before it.
 #   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer; RESEND_MS the resend
 #   interval written into every peer's "netlib.cfg" (default: the library's).
-#   SCENARIO presets the options (later options still apply): plain, lossy,
-#   ipx, host-esc, quit-second, leave-eturn, early-start, client-killed,
-#   host-killed, soak.
+#   SCENARIO presets the options, and the options given override it: plain,
+#   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
+#   client-killed, host-killed, soak. Defaults: 3 clients, udp, one game,
+#   seed 7, the build's standard set, 300 s.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "${TESSERA_NETPLAY_INSIDE:-}" != 1 ]; then
@@ -84,7 +85,7 @@ while getopts r:c:d:g:i:s:t:l:R:p:n:k: option; do
     r) runner=$OPTARG ;; c) clients=$OPTARG ;; d) driver=$OPTARG ;; g) games=$OPTARG ;;
     i) impair=$OPTARG ;; s) seed=$OPTARG ;; t) tileset=$OPTARG ;; l) limit=$OPTARG ;;
     R) resend=$OPTARG ;; p) plan p "$OPTARG" ;; n) plan n "$OPTARG" ;; k) keep=$OPTARG ;;
-    *) sed -n '9,26p' "$0"; exit 2 ;;
+    *) sed -n '9,23p' "$0"; exit 2 ;;
     esac
 done
 runner=$(cd "$(dirname "$runner")" && pwd)/$(basename "$runner")
