@@ -198,7 +198,8 @@ void load_data()
     load_gui_data();
     init_dialogs();
     init_screen_update();
-    set_session_ui(SESSION_UI{show_session_message, network_options_dialog, nullptr, nullptr});
+    set_session_ui(
+        SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step});
 }
 
 void shut_down()

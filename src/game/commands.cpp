@@ -186,6 +186,15 @@ void join(const char *args)
     seats[seat].active = seats[seat].present = -1;
 }
 
+// A seat whose player quit the session: no later game counts it.
+void gone(const char *args)
+{
+    int seat;
+    if (!parse_ints(args, &seat, 1) || !in_range(seat, 0, SEAT_COUNT - 1))
+        return;
+    seats[seat].active = seats[seat].present = 0;
+}
+
 void leave(const char *args)
 {
     int number;
@@ -327,6 +336,7 @@ const COMMAND command_table[] = {
     {"/INIT", ANYONE, init},
     {"/sran", ANYONE, seed},
     {"/JOIN", ANYONE, join},
+    {"/GONE", ANYONE, gone},
     {"/LEAV", ANYONE, leave},
     {"/pnm", ANYONE, name},
     {"/cscr", RULES, score_value},

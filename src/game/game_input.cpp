@@ -14,6 +14,7 @@
 #include "game/game_view.h"
 #include "game/session.h"
 #include "net/session/distribution.h"
+#include "net/session/relay.h"
 #include "ui/gui_data.h"
 #include "ui/input_latch.h"
 
@@ -164,16 +165,6 @@ void screenshot_keys()
     screenshot_key_held = held;
 }
 
-void leave_game()
-{
-    end_game_loop();
-    seats[local_player].active = 0;
-    game_started = 0;
-    if (local_is_mover())
-        send_end_turn();
-    send_with_number("/LEAV", local_player + 1);
-}
-
 void send_chat_line()
 {
     char command[COMMAND_BUFFER_SIZE];
@@ -258,6 +249,18 @@ void one_key()
 }
 
 }  // namespace
+
+void leave_game()
+{
+    end_game_loop();
+    seats[local_player].active = 0;
+    game_started = 0;
+    if (local_is_mover())
+        send_end_turn();
+    send_with_number("/LEAV", local_player + 1);
+    if (networked && is_host)
+        host_left_game();
+}
 
 void game_input()
 {

@@ -8,3 +8,7 @@
 enum { MOUSE_LEFT = 1, MOUSE_RIGHT = 2 };
 
 void game_input();
+
+// ESC: the local seat leaves the game (ending its turn when it is to move)
+// and the game loop ends.
+void leave_game();

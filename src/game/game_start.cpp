@@ -42,14 +42,18 @@ void start_new_game(const char *theme_file)
     // From the seed to the shuffle every peer draws the same numbers: the
     // theme's cell graphics take one draw for each cell they cover.
     seed_random(static_cast<uint32_t>(random_seed));
-    load_theme(theme_file);
-    load_tile_graphics();
-    install_theme_tile_display();
+    int colours = MAX_PLAYERS;
+    if (*theme_file) {
+        load_theme(theme_file);
+        load_tile_graphics();
+        install_theme_tile_display();
+        colours = get_colour_count();
+    }
     clear_chat_texts();
     build_deck();
-    setup_board(get_colour_count());
-    init_players(get_colour_count(), pawn_counts[0], pawn_counts[1], pawn_counts[2],
-                 pawn_counts[3], makecol_fn);
+    setup_board(colours);
+    init_players(colours, pawn_counts[0], pawn_counts[1], pawn_counts[2], pawn_counts[3],
+                 makecol_fn);
     reset_turn_state();
     reset_game_tick();
     bind_seats();

@@ -3,4 +3,6 @@
 // to their colours, and the first turn with seat 0 to move.
 #pragma once
 
+// With an empty theme file name the game has no cell graphics and a colour
+// for each of the eight seats (games without a screen).
 void start_new_game(const char *theme_file);

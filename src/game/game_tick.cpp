@@ -24,6 +24,7 @@ namespace {
 
 // A client's "/eturn" on its way to the host and back.
 int end_turn_sent;
+void (*game_over_hook)();
 
 int mover_player()
 {
@@ -100,6 +101,8 @@ void end_game()
     show_final_scores = -1;
     game_over = -1;
     enter_highscores();
+    if (game_over_hook)
+        game_over_hook();
 }
 
 void show_score_changes()
@@ -128,25 +131,42 @@ void end_turn_by_itself()
         send_end_turn();
 }
 
-// A mover's move proves that the mover has drawn; a client that fell a turn
-// behind draws first, so its deck keeps step with the host's.
+// The draw a tick makes after a change of turn comes before the next
+// command, also when one network step brings several: every peer then
+// draws at the same point of the command stream.
 void run_received_command(const char *command)
 {
-    static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
-    for (const char *keyword : moves)
-        if (begins_with(command, keyword))
-            draw_next_tile();
+    draw_next_tile();
     execute_command(command);
     if (begins_with(command, "/eturn"))
         end_turn_sent = 0;
 }
 
+// Only a lobby's start sends these. A client still in a game (on its final
+// scores, or one the host left) that meets them leaves it: its lobby takes
+// them, the first one handed back, and starts the host's next game. "/BACK"
+// tells the host that this seat's end of the old game is no "/LEAV" still
+// on its way; a host that does not know the word relays it, and every
+// client ignores it.
+bool starts_next_game(const char *command)
+{
+    for (const char *keyword : {"/sran", "/lsts", "/ltst", "/START"})
+        if (begins_with(command, keyword))
+            return true;
+    return false;
+}
+
 void poll_client()
 {
-    if (client_connect_progress() <= 0)
-        std::printf("Server is not responding!");
-    while (client_receive(receive_buffer) > 0) {
+    check_host();
+    for (int length; (length = client_receive(receive_buffer)) > 0;) {
         std::fflush(stdout);
+        if (starts_next_game(receive_buffer)) {
+            client_put_back(receive_buffer, length);
+            send_command("/BACK");
+            end_game_loop();
+            return;
+        }
         run_received_command(receive_buffer);
     }
 }
@@ -156,7 +176,7 @@ void poll_network()
     if (!networked || total_ticks.load() % 4 != 0)
         return;
     if (is_host)
-        serve_clients();
+        serve_clients(draw_next_tile);
     else
         poll_client();
 }
@@ -201,6 +221,11 @@ int end_turn_awaited()
 void reset_game_tick()
 {
     end_turn_sent = 0;
+}
+
+void set_game_over_hook(void (*hook)())
+{
+    game_over_hook = hook;
 }
 
 void game_tick()

@@ -16,9 +16,10 @@ enum {
 void game_tick();
 
 // Draws the mover's tile when one is due, dropping tiles that fit nowhere;
-// an empty deck ends the game once. A client also runs it before every
-// command it receives, so a turn change and the next mover's tile in one
-// batch still draw in the command stream's order.
+// an empty deck ends the game once. It also runs before every command a
+// client receives and the host takes from a client, so a turn change and
+// the next mover's commands in one network step still draw in the command
+// stream's order.
 void draw_next_tile();
 // The draw itself: counts the dropped tiles into `dropped` (may be null) and
 // answers -1 when the deck ran out before the game was over, else 0.
@@ -32,3 +33,7 @@ int end_turn_awaited();
 
 // Forgets a sent "/eturn"; each game starts without one.
 void reset_game_tick();
+
+// Called once when the deck runs out, with the final scores in place and
+// before any later command (a headless peer prints the game then).
+void set_game_over_hook(void (*hook)());

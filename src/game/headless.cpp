@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/cell_graphics.h"
 #include "display/theme.h"
-#include "display/theme_tile_display.h"
 #include "game/game_tick.h"
 #include "game/commands.h"
 #include "game/game_options.h"
+#include "game/game_start.h"
 #include "game/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
@@ -88,17 +87,6 @@ std::string list_deck()
     for (int t = 0; t < tile_count; t++)
         text += " " + edge_patterns(deck[t]);
     return text;
-}
-
-// Memory bitmaps only, so any depth will do; a theme load that fails ends
-// the program with its own message, as in a game.
-int load_game_theme(const std::string &file)
-{
-    set_color_depth(32);
-    load_theme(file.c_str());
-    load_tile_graphics();
-    install_theme_tile_display();
-    return get_colour_count();
 }
 
 void finish_game()
@@ -200,9 +188,10 @@ void digest_session(DIGEST &d)
         d.add(seat.player);
         d.add(seat.active);
     }
-    d.add(chat_next);
-    for (const CHAT_LINE &line : chat_lines)
-        d.add(line.text);
+    // The lines oldest first: where the ring starts depends on the lobby
+    // lines each peer happened to see.
+    for (int k = 0; k < CHAT_LINE_COUNT; k++)
+        d.add(chat_lines[(chat_next + k) % CHAT_LINE_COUNT].text);
 }
 
 }  // namespace
@@ -217,27 +206,24 @@ bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error)
         seats[i].active = -1;
     player_count = setup.seats;
     random_seed = static_cast<int>(setup.seed);
-    seed_random(setup.seed);
-    int colours = setup.theme.empty() ? MAX_PLAYERS : load_game_theme(setup.theme);
-    if (setup.seats > colours) {
+    // Memory bitmaps only, so any depth will do.
+    if (!setup.theme.empty())
+        set_color_depth(32);
+    start_new_game(setup.theme.c_str());
+    if (setup.seats > get_player_count()) {
         error = "more seats than player colours";
         return false;
     }
-    clear_chat_texts();
-    chat_next = 0;  // as in a fresh program, so that replays compare
-    build_deck();
-    setup_board(colours);
-    init_players(colours, pawn_counts[0], pawn_counts[1], pawn_counts[2], pawn_counts[3], makecol);
-    for (int i = 0; i < colours; i++) {
-        seats[i].player = i;
-        seats[i].shown_score = 0;
-    }
-    reset_turn_state();
     game_started = -1;
+    note_game_start();
+    return true;
+}
+
+void note_game_start()
+{
     executed_commands.clear();
     dropped_tiles = 0;
     built_deck = list_deck();
-    return true;
 }
 
 void end_headless_game()

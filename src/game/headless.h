@@ -22,6 +22,9 @@ extern int dropped_tiles;
 // Frees any earlier game, then seeds, builds the deck and lays the start tile.
 bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error);
 void end_headless_game();
+// Forgets the commands and dropped tiles so far and lists the deck as built:
+// for a game that has just been set up.
+void note_game_start();
 
 // Draws the mover's tile as the game tick does, setting aside tiles that fit
 // nowhere; an exhausted deck runs the final scoring once.

@@ -137,9 +137,10 @@ void sync_rule_box(int row_index, char *text, int *value, int (*in_range)(int),
 
 void client_step()
 {
-    if (client_connect_progress() <= 0)
-        std::fputs("Server is not responding!", stdout);
-    while (client_receive(receive_buffer) > 0) {
+    check_host();
+    // What follows the start belongs to the game, whose set-up would wipe
+    // it here: it waits for the game's own network step.
+    while (!game_started && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         execute_command(receive_buffer);
     }

@@ -12,25 +12,20 @@
 
 #include <allegro.h>
 
-namespace {
-
-// The lobby and the games of one session, until the lobby is left.
-void run_session()
+void run_session(const SESSION_SCREENS &screens)
 {
     load_game_options(0);
+    session_closed = 0;
     for (;;) {
-        session_closed = 0;
-        if (game_setup_screen() == 0) {
+        if (screens.lobby() == 0) {
             end_session();
             return;
         }
         load_game_options(1);
         if (!session_closed)
-            run_game();
+            screens.game();
     }
 }
-
-} // namespace
 
 void init_game_data()
 {
@@ -45,5 +40,5 @@ void menu_loop()
     init_game_data();
     while (main_menu() != 0)
         if (start_session() != 0)
-            run_session();
+            run_session({game_setup_screen, run_game});
 }

@@ -2,6 +2,8 @@
 
 #include "app/geometry.h"
 #include "app/settings.h"
+#include "display/colours.h"
+#include "display/screen.h"
 #include "net/session/netlayer.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
@@ -53,4 +55,19 @@ void network_options_dialog(char *server, char *nickname, int *type)
     *type = r == ROW_OK ? dlg_network[ROW_TYPES].d1 : -1;
     font = saved;
     write_network_settings(server, nickname, *type);
+}
+
+// Drawn on the shown page as a dialog draws, so each step costs only the
+// line's own pixels.
+void join_wait_step()
+{
+    static const char text[] = "Connecting... (ESC cancels)";
+    BITMAP *page = get_active_page();
+    FONT *f = get_dialog_font();
+    int w = text_length(f, text), h = text_height(f);
+    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h) / 2;
+    rectfill(page, x - 8, y - 4, x + w + 7, y + h + 3, col_dark_grey);
+    rect(page, x - 8, y - 4, x + w + 7, y + h + 3, col_light_grey);
+    textout_ex(page, f, text, x, y, col_yellow, -1);
+    rest(10);
 }

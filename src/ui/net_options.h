@@ -13,4 +13,8 @@ enum { SERVER_BUFFER_SIZE = 256, NICKNAME_BUFFER_SIZE = 128 };
 void network_options_dialog(char *server, char *nickname, int *type);
 char *network_driver_list_getter(int index, int *size);
 
+// One step of the join's wait for the host: "Connecting... (ESC cancels)"
+// in the middle of the screen, then a short rest.
+void join_wait_step();
+
 #endif

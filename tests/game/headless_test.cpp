@@ -147,4 +147,26 @@ TEST(HeadlessGame, RecordedGameReplaysToTheSameDigest)
     end_headless_game();
 }
 
+// Peers see different lobby chat (a later joiner sees less), which the game
+// start empties; the game's own chat lines count, where the ring holds them
+// does not.
+TEST(HeadlessGame, DigestCoversTheGameChatButNotTheLobbys)
+{
+    struct {
+        int lobby_lines;
+        const char *line;
+        bool same;
+    } peers[] = {{0, "/msg#-1: hi", true}, {3, "/msg#-1: hi", true}, {3, "/msg#-1: ho", false}};
+    start(setup_with(9, 2));
+    run_headless_command("/msg#-1: hi");
+    std::string digest = state_digest();
+    for (auto peer : peers) {
+        start(setup_with(9, 2));
+        chat_next = peer.lobby_lines;
+        run_headless_command(peer.line);
+        EXPECT_EQ(state_digest() == digest, peer.same) << peer.lobby_lines << " " << peer.line;
+    }
+    end_headless_game();
+}
+
 }  // namespace

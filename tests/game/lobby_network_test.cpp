@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "game/game_tick.h"
+#include "game/game_timer.h"
+#include "game/headless.h"
 #include "game/lobby_start.h"
 #include "game/session.h"
+#include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
 #include "rules/tileset.h"
@@ -94,22 +98,36 @@ protected:
         return client.inbox;
     }
 
-    // A client's lobby receiving `script` until its game starts.
-    void client_receives(const TEXTS &script)
+    // A client connected to a scripted host that sends `script` at once.
+    void connect_client(const TEXTS &script)
     {
-        init_session_state(SESSION_JOIN);
         listener.conn = conn_open(NETLIB_LOCAL_ID, CLIENT_PORT);
         ASSERT_NE(listener.conn, nullptr);
         ASSERT_EQ(conn_listen(listener.conn), 0);
         ASSERT_EQ(client_open(CLIENT_PORT, driver_index(LOCAL_HOST_NAME)), 1);
-        prepare_lobby();
-        for (int round = 0; round < 500 && !game_started; round++, rest(1)) {
+        for (int round = 0; round < 500 && client_connect_progress() != 1; round++, rest(1))
             if (!host_end.conn && (host_end.conn = conn_accept(listener.conn)))
                 for (const std::string &text : script)
                     send_text(host_end, text);
+        ASSERT_EQ(client_connect_progress(), 1);
+    }
+
+    // The client's lobby until its game starts.
+    void client_lobby()
+    {
+        prepare_lobby();
+        for (int round = 0; round < 500 && !game_started; round++, rest(1)) {
             drain(host_end);
             lobby_role_step();
         }
+    }
+
+    // A client's lobby receiving `script` until its game starts.
+    void client_receives(const TEXTS &script)
+    {
+        init_session_state(SESSION_JOIN);
+        ASSERT_NO_FATAL_FAILURE(connect_client(script));
+        client_lobby();
     }
 
     RAW_PEER client, listener, host_end;
@@ -146,6 +164,52 @@ TEST_F(LobbyNetwork, HostAndClientSetUpTheSameGame)
     EXPECT_EQ(get_config_int("game", "autoendturn", -7), 0);
     EXPECT_EQ(get_config_int("score", "farm", -7), -7);
     EXPECT_EQ(get_config_int("tileset", "Alpha", -7), -7);
+}
+
+// A join that the host relays after its start belongs to the game: run in
+// the lobby, its announcement would vanish with the game's set-up here and
+// stay in the game chat of the host and of peers that took it later.
+TEST_F(LobbyNetwork, CommandsAfterTheStartWaitForTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        client_receives({"/sran5", "/START", "/pnm2,Bo", "/JOIN2", "/MSGBo has joined the game!"}));
+    ASSERT_TRUE(game_started);
+    EXPECT_FALSE(seats[2].present);
+    TEXTS later;
+    while (client_receive(receive_buffer) > 0)
+        later.push_back(receive_buffer);
+    EXPECT_EQ(later, (TEXTS{"/pnm2,Bo", "/JOIN2", "/MSGBo has joined the game!"}));
+}
+
+// The host starts the next game while this client still shows the final
+// scores of the last one: the client leaves that game and its lobby starts
+// the new one from the host's start sequence.
+TEST_F(LobbyNetwork, AClientOnItsFinalScoresFollowsTheHostIntoTheNextGame)
+{
+    std::string error;
+    ASSERT_TRUE(start_headless_game(HEADLESS_SETUP{3, 2, "", ""}, error)) << error;
+    while (bot_move()) {
+    }
+    ASSERT_TRUE(game_over);
+    session_mode = SESSION_JOIN;
+    networked = -1;
+    is_host = 0;
+    local_player = 1;
+    game_loop_ended = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        connect_client({"/cscr0,6", "/sran77", "/lstsCastle Start", "/ltst\"Alpha\"", "/START"}));
+    total_ticks = 4;
+    game_tick();
+    EXPECT_TRUE(game_loop_ended);
+    end_headless_game();
+    drain(host_end);
+    EXPECT_EQ(host_end.inbox, TEXTS{"/BACK"});
+    client_lobby();
+    ASSERT_TRUE(game_started);
+    EXPECT_EQ(random_seed, 77);
+    EXPECT_EQ(score_settings[0], 6);
+    EXPECT_FALSE(tile_lines.empty());
+    EXPECT_FALSE(start_tile_lines.empty());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // tessera-headless [--seed S] [--seats N] [--tileset FILE] [--theme FILE]
 //                  [--bot] [--record FILE] [SCRIPT]
+// tessera-headless --host ADDR --clients N[,N...] | --join ADDR
+//                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
+//                  [--leave-after T] [--quit-after T] [--die-after T]
+//                  [--esc-after T] [--start-early] [--stay-on-scores]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
-// prints the deck, the scores and a digest of the shared state.
+// prints the deck, the scores and a digest of the shared state. With --host
+// or --join it plays a networked session instead, the bot on its own seat.
 #include <allegro.h>
 
 #include <cerrno>
@@ -14,15 +19,20 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "game/headless.h"
+#include "game/headless_session.h"
+#include "game/session.h"
 #include "rules/board.h"
+#include "net/transport/sockets.h"
 #include "rules/tile.h"
 
 namespace {
 
 struct OPTIONS {
     HEADLESS_SETUP setup;
+    HEADLESS_PEER peer;
     bool bot = false;
     std::string record;
     std::string script;
@@ -32,7 +42,11 @@ struct OPTIONS {
 {
     std::fprintf(stderr,
                  "usage: tessera-headless [--seed S] [--seats N] [--tileset FILE] [--theme FILE]\n"
-                 "                        [--bot] [--record FILE] [SCRIPT]\n");
+                 "                        [--bot] [--record FILE] [SCRIPT]\n"
+                 "       tessera-headless --host ADDR --clients N[,N...] | --join ADDR\n"
+                 "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
+                 "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
+                 "                        [--esc-after T] [--start-early] [--stay-on-scores]\n");
     std::exit(2);
 }
 
@@ -50,6 +64,48 @@ long parse_number(const char *text, long low, long high)
     if (end == text || *end || errno == ERANGE || value < low || value > high)
         usage();
     return value;
+}
+
+std::vector<int> parse_counts(const std::string &text)
+{
+    std::vector<int> counts;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        counts.push_back(static_cast<int>(parse_number(text.substr(start, comma - start).c_str(), 0, 7)));
+    counts.push_back(static_cast<int>(parse_number(text.substr(start).c_str(), 0, 7)));
+    return counts;
+}
+
+// The options of a networked peer: the values taken (0 or 1), or -1 when
+// `arg` is none of them.
+int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &peer)
+{
+    static const char *const events[EVENT_KINDS] = {"--leave-after", "--quit-after",
+                                                    "--die-after", "--esc-after"};
+    if (arg == "--start-early" || arg == "--stay-on-scores") {
+        (arg == "--start-early" ? peer.start_early : peer.stay_on_scores) = true;
+        return 0;
+    }
+    if (!value)
+        return -1;
+    if (arg == "--host" || arg == "--join") {
+        peer.mode = arg == "--host" ? SESSION_HOST : SESSION_JOIN;
+        peer.address = value;
+    } else if (arg == "--clients") {
+        peer.clients = parse_counts(value);
+    } else if (arg == "--driver" && (std::strcmp(value, "udp") == 0 || std::strcmp(value, "ipx") == 0)) {
+        peer.driver = value;
+    } else if (arg == "--games") {
+        peer.games = static_cast<int>(parse_number(value, 1, INT_MAX));
+    } else {
+        for (int kind = 0; kind < EVENT_KINDS; kind++)
+            if (arg == events[kind]) {
+                peer.event_turn[kind] = static_cast<int>(parse_number(value, 0, INT_MAX));
+                return 1;
+            }
+        return -1;
+    }
+    return 1;
 }
 
 OPTIONS parse_options(int argc, char **argv)
@@ -70,11 +126,16 @@ OPTIONS parse_options(int argc, char **argv)
             options.setup.theme = argv[++i];
         else if (arg == "--record" && has_value)
             options.record = argv[++i];
+        else if (int taken = parse_peer_option(arg, has_value ? argv[i + 1] : nullptr, options.peer); taken >= 0)
+            i += taken;
         else if (arg.rfind("--", 0) != 0 && options.script.empty())
             options.script = arg;
         else
             usage();
+        options.peer.seed_given = options.peer.seed_given || arg == "--seed";
     }
+    options.peer.seed = options.setup.seed;
+    options.peer.tileset = options.setup.tileset;
     return options;
 }
 
@@ -98,11 +159,26 @@ void write_record(const std::string &path)
         fail("cannot write " + path);
 }
 
+// In the current directory, as the game runs: its tile sets, "netlib.cfg"
+// and "tessera.ini".
+int play_session(const HEADLESS_PEER &peer)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
+        fail("cannot start Allegro");
+    set_config_file("tessera.ini");
+    sockets::set_resolver_hook(sockets::resolve_loopback_only);
+    int status = run_headless_session(peer);
+    return status < 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     OPTIONS options = parse_options(argc, argv);
+    if (options.peer.mode != 0)
+        return play_session(options.peer);
     std::ifstream script;
     if (!options.script.empty()) {
         script.open(options.script);

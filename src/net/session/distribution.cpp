@@ -48,3 +48,12 @@ void send_command(const char *command)
     if (length > 0 && client_send(command_buffer, length) != 0 && client_connect_progress() < 0)
         execute_command("/BYE");
 }
+
+void check_host()
+{
+    if (client_connect_progress() > 0)
+        return;
+    std::printf("Server is not responding!");
+    if (client_host_lost() && !session_closed)
+        execute_command("/BYE");
+}

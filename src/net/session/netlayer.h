@@ -7,6 +7,7 @@
 
 enum {
     MESSAGE_LIMIT = 1024,
+    DEAD_PEER_MS = 12000,  // a peer that acknowledges nothing this long is gone
     CLIENT_SLOTS = 8,   // slot s plays seat s + 1, so only 0 to 6 are given out
     SEATED_SLOTS = 7
 };
@@ -21,6 +22,10 @@ const char *network_driver_name(int i);
 // address text "acae"; the second form names another (tests on "Local Host").
 int server_open(int driver_index);
 int server_open_at(int driver_index, const char *local);
+// What server_open listens on from now on (a headless host names it).
+void set_listen_address(const char *local);
+// Closes every client's connection once it has acknowledged what it was
+// sent (at most the dead-peer bound for all together), then the listener.
 void server_close();
 // Slot + 1 of a newly accepted client, or 0.
 int server_accept();
@@ -33,9 +38,16 @@ int server_receive(void *buf, int *slot);
 // refused (too long) or the client lost.
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
-// Closes the slot's connection once the client has acknowledged what it was
-// sent (a turned-away newcomer must see why), or after a second.
+// Frees the slot at once; its connection closes once the client has
+// acknowledged what it was sent (a turned-away newcomer must see why), or
+// after the dead-peer bound, as watch_clients or server_close find it.
 void server_drop_client(int slot);
+// Once per network step: closes what server_drop_client let go once it is
+// acknowledged, and sends a command no peer acts on ("/ALIVE") to a
+// client sent nothing for a sixth of the dead-peer bound (two seconds), so
+// that every live client shows itself by its acknowledgements; one that
+// owed them for the bound is dropped and reported as lost.
+void watch_clients();
 int server_slot_occupied(int slot);
 // The slot of a client dropped for not taking its messages, or -1; each
 // such slot is reported once.
@@ -45,14 +57,24 @@ int server_take_lost_client();
 int client_open(const char *address, int driver_index);
 // Lets the last messages reach the host (at most a second), then closes; 0.
 int client_close();
-// 1 connected, 0 still connecting, -1 failed or no connection.
+// 1 connected, 0 still connecting, -1 failed or no connection. Once
+// connected it watches the host as watch_clients does the clients, and
+// closes the connection when the host is gone.
 int client_connect_progress();
+// 1 when the connection ended because the host stopped answering.
+int client_host_lost();
 // Length, 0 when nothing waits, -1 when the waiting message was over the
 // limit (it is dropped). `buf` as for server_receive.
 int client_receive(void *buf);
+// Hands the message last taken back: the next client_receive returns it
+// first. A step that meets what a later step must run leaves it so.
+void client_put_back(const void *msg, int len);
 // 0 sent; -1 when refused (too long, no connection) or the host took
 // nothing for the send patience, which closes the connection.
 int client_send(const void *msg, int len);
 
 // How long a send waits for a full window, in milliseconds (default 10 s).
 void set_send_patience(int ms);
+// The dead-peer bound in milliseconds (0: DEAD_PEER_MS). A host closing its
+// session also waits at most this long for its clients' acknowledgements.
+void set_dead_peer_bound(int ms);

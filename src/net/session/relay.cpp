@@ -18,6 +18,20 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
+// Client seats still in the game the host left with ESC. Each leaves it with
+// its "/LEAV", or with "/BACK" when the host's next start took it out.
+int in_left_game[SEAT_COUNT];
+
+// A game runs: the host's own, or one it left that a client still plays.
+bool game_running()
+{
+    if (game_started)
+        return true;
+    for (int flag : in_left_game)
+        if (flag)
+            return true;
+    return false;
+}
 
 void send_to_slot(int slot)
 {
@@ -38,7 +52,7 @@ void welcome(int slot)
     }
     std::snprintf(command_buffer, sizeof command_buffer, "%sWelcome!", "/MSG");
     send_to_slot(slot);
-    if (game_started) {
+    if (game_running()) {
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/LATE ");
         send_to_slot(slot);
         server_drop_client(slot);
@@ -66,8 +80,8 @@ void announce(const char *format, int seat)
     send_command(command_buffer);
 }
 
-// The seat of a client that is gone: it stops playing and is no longer
-// present, so no later game counts it.
+// The seat of a client that is gone: it stops playing and, on every peer,
+// is no longer present, so no later game counts it.
 void client_quit(int slot)
 {
     server_drop_client(slot);
@@ -75,18 +89,23 @@ void client_quit(int slot)
         return;
     welcomed[slot] = 0;
     int seat = slot + 1;
+    in_left_game[seat] = 0;
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
     send_command(command_buffer);
     announce("%s%s has quit the game!", seat);
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/GONE", seat);
+    send_command(command_buffer);
     request_redraw();
     player_count--;
-    seats[seat].active = seats[seat].present = 0;
 }
 
-void note_lost_clients()
+void note_lost_clients(void (*before_command)())
 {
-    for (int slot; (slot = server_take_lost_client()) >= 0;)
+    for (int slot; (slot = server_take_lost_client()) >= 0;) {
+        if (before_command)
+            before_command();
         client_quit(slot);
+    }
 }
 
 // The number right behind `keyword` equals `wanted` and ends there or at a
@@ -105,13 +124,15 @@ bool begins_with(const char *message, const char *keyword)
     return std::strncmp(message, keyword, std::strlen(keyword)) == 0;
 }
 
-// Moves of the game, taken only from the seat to move.
+// Moves of the game, taken only from a seat that plays it, and from the seat
+// to move while the host follows the turn in its own game.
 bool is_own_move(const char *message, int seat)
 {
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
         if (begins_with(message, keyword))
-            return game_started && current_player == seat && seats[seat].active;
+            return seats[seat].active && game_running() &&
+                   (!game_started || current_player == seat);
     return false;
 }
 
@@ -123,6 +144,19 @@ void relay_chat(int slot)
     execute_command(command_buffer);
 }
 
+// A client's ESC. One that ends the game the host left, and arrives after
+// the host started the next, belongs to that old game: the seat stays in.
+void relay_leave(int seat)
+{
+    bool old_game = in_left_game[seat] && game_started;
+    in_left_game[seat] = 0;
+    if (old_game)
+        return;
+    send_command(receive_buffer);
+    announce("%s%s has left the game!", seat);
+    request_redraw();
+}
+
 void relay_message(int slot)
 {
     const char *message = receive_buffer;
@@ -130,11 +164,10 @@ void relay_message(int slot)
     if (begins_with(message, "/bye")) {
         client_quit(slot);
     } else if (begins_with(message, "/LEAV")) {
-        if (!names_seat(message, "/LEAV", seat + 1))
-            return;
-        send_command(message);
-        announce("%s%s has left the game!", seat);
-        request_redraw();
+        if (names_seat(message, "/LEAV", seat + 1))
+            relay_leave(seat);
+    } else if (begins_with(message, "/BACK")) {
+        in_left_game[seat] = 0;
     } else if (begins_with(message, "/msg")) {
         relay_chat(slot);
     } else if (begins_with(message, "/join")) {
@@ -149,19 +182,30 @@ void relay_message(int slot)
 
 }  // namespace
 
-void serve_clients()
+void serve_clients(void (*before_command)())
 {
     admit_newcomer();
-    note_lost_clients();
+    watch_clients();
+    note_lost_clients(before_command);
     while (server_receive(receive_buffer, &sender_slot) > 0) {
+        if (before_command)
+            before_command();
         if (welcomed[sender_slot])
             relay_message(sender_slot);
-        note_lost_clients();
+        note_lost_clients(before_command);
     }
+}
+
+void host_left_game()
+{
+    for (int seat = 1; seat < SEAT_COUNT; seat++)
+        in_left_game[seat] = seats[seat].active;
 }
 
 void reset_relay()
 {
+    for (int &flag : in_left_game)
+        flag = 0;
     for (int &flag : welcomed)
         flag = 0;
     sender_slot = 0;

@@ -7,8 +7,14 @@
 extern int sender_slot;
 
 // Admits at most one newcomer, notes clients lost on a send, then relays
-// every waiting message.
-void serve_clients();
+// every waiting message. A game passes the step that a tick would run
+// between two commands; it runs before each command taken for a client.
+void serve_clients(void (*before_command)() = nullptr);
+
+// The host left a game with ESC: its clients play on, and their moves are
+// relayed until each of their seats has left it too ("/LEAV", or "/BACK"
+// from a client that the host's next start took out of it).
+void host_left_game();
 
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();

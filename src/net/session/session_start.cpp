@@ -14,6 +14,13 @@ namespace {
 
 const char *const late_text = "Unable to join.\nThe game has already started.";
 const char *const version_text = "Unable to join.\nThe host runs another version.";
+const char *const lost_text = "The host is not answering.\nThe session has ended.";
+
+void tell_if_host_lost()
+{
+    if (client_host_lost())
+        session_ui().show_message(lost_text);
+}
 
 // The options dialog; false when it was cancelled, which starts nothing.
 bool ask_network_options()
@@ -63,10 +70,11 @@ bool other_version(const char *message)
     return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_version) != 0;
 }
 
-// Executes the host's welcome as it arrives; 0 after another version.
+// Executes the host's welcome as it arrives; 0 after another version. What
+// follows "/IDONE" belongs to the lobby and waits for it.
 int take_welcome()
 {
-    while (client_receive(receive_buffer) > 0) {
+    while (!join_done && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         if (other_version(receive_buffer))
             return 0;
@@ -79,8 +87,7 @@ int take_welcome()
 int wait_for_welcome()
 {
     while (!join_done) {
-        if (client_connect_progress() <= 0)
-            std::printf("Server is not responding!");
+        check_host();
         const char *refusal = nullptr;
         if (!take_welcome())
             refusal = version_text;
@@ -96,6 +103,7 @@ int wait_for_welcome()
             break;
         if (session_ui().escape_held() || session_closed) {
             client_close();
+            tell_if_host_lost();
             return 0;
         }
         session_ui().wait_step();
@@ -153,6 +161,7 @@ void end_session()
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
         send_command(command_buffer);
         client_close();
+        tell_if_host_lost();
         break;
     default:
         break;

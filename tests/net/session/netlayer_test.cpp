@@ -192,6 +192,159 @@ TEST_F(NetLayer, ClientTalksWithHost)
     EXPECT_EQ(client_connect_progress(), 1);
 }
 
+// Time passes only when a test moves it: the dead-peer bound in steps.
+int fake_now;
+int fake_clock() { return fake_now; }
+
+class NetLayerWatch : public NetLayer {
+protected:
+    void SetUp() override
+    {
+        NetLayer::SetUp();
+        fake_now = 1000000;
+        netlib_set_clock_hook(fake_clock);
+    }
+    void TearDown() override
+    {
+        netlib_set_clock_hook(nullptr);
+        NetLayer::TearDown();
+    }
+    // Half-second steps up to 15 s; `each` runs after every step.
+    template <typename EACH>
+    void pass_15_seconds(EACH each)
+    {
+        for (int ms = 500; ms <= 15000; ms += 500) {
+            fake_now += 500;
+            each(ms);
+        }
+    }
+};
+
+TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    ASSERT_EQ(admit(peers[1]), 2);
+    pass_15_seconds([&](int ms) {
+        watch_clients();
+        drain(peers[0]);   // only slot 0 acknowledges
+        if (ms < DEAD_PEER_MS) {
+            ASSERT_TRUE(server_slot_occupied(1)) << ms;
+        }
+    });
+    EXPECT_TRUE(server_slot_occupied(0));
+    EXPECT_FALSE(server_slot_occupied(1));
+    EXPECT_EQ(server_take_lost_client(), 1);
+    EXPECT_EQ(server_take_lost_client(), -1);
+    ASSERT_FALSE(peers[0].inbox.empty());
+    EXPECT_EQ(peers[0].inbox.front(), "/ALIVE");
+}
+
+TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(client_open(HOST_PORT, local), 1);
+    int accepted = 0;
+    for (int round = 0; round < 500 && (client_connect_progress() == 0 || !accepted); round++)
+        accepted = accepted ? accepted : server_accept();
+    ASSERT_EQ(accepted, 1);
+    char buffer[MESSAGE_LIMIT + 1];
+    pass_15_seconds([&](int ms) {
+        server_receive(buffer, nullptr);   // an answering host
+        ASSERT_EQ(client_connect_progress(), 1) << ms;
+    });
+    pass_15_seconds([&](int ms) {
+        int progress = client_connect_progress();
+        if (ms < DEAD_PEER_MS) {
+            ASSERT_EQ(progress, 1) << ms;
+        }
+    });
+    EXPECT_EQ(client_connect_progress(), -1);
+    EXPECT_EQ(client_host_lost(), 1);
+}
+
+// A clock that moves a millisecond at every look; from `answer_at` on, each
+// look lets the raw clients take (and so acknowledge) what waits for them.
+RAW_PEER *answering;
+int answering_count;
+int answer_at;
+
+int ticking_clock()
+{
+    static bool inside;
+    fake_now++;
+    if (fake_now >= answer_at && !inside) {
+        inside = true;
+        for (int i = 0; i < answering_count; i++)
+            drain(answering[i]);
+        inside = false;
+    }
+    return fake_now;
+}
+
+// A closing host waits for every client's acknowledgement of its goodbye,
+// all at once, and for no more than the dead-peer bound.
+TEST_F(NetLayerWatch, ClosingHostWaitsForItsGoodbyeUpToTheBound)
+{
+    const struct {
+        int answer_after;
+        int low, high;
+    } cases[] = {{5000, 5000, 5100}, {1 << 30, DEAD_PEER_MS, DEAD_PEER_MS + 100}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        ASSERT_EQ(admit(peers[0]), 1);
+        ASSERT_EQ(admit(peers[1]), 2);
+        drain(peers[0]);
+        drain(peers[1]);
+        EXPECT_EQ(server_send_all("/BYE", 5), 0);
+        answering = peers;
+        answering_count = 2;
+        answer_at = fake_now + c.answer_after;
+        netlib_set_clock_hook(ticking_clock);
+        int start = fake_now;
+        server_close();
+        netlib_set_clock_hook(fake_clock);
+        EXPECT_GE(fake_now - start, c.low);
+        EXPECT_LT(fake_now - start, c.high);
+        EXPECT_EQ(peers[0].inbox.back(), "/BYE");
+        close_peer(peers[0]);
+        close_peer(peers[1]);
+    }
+}
+
+// A dropped client's slot is free at once, and its connection goes on
+// (resending, acknowledging) until the client has taken what it was sent.
+TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    drain(peers[0]);
+    EXPECT_EQ(server_send_to("/LATE ", 7, 0), 0);
+    answering = nullptr;
+    answering_count = 0;
+    answer_at = 1 << 30;
+    netlib_set_clock_hook(ticking_clock);
+    int start = fake_now;
+    server_drop_client(0);
+    EXPECT_LT(fake_now - start, 10);   // the host does not wait for it
+    netlib_set_clock_hook(fake_clock);
+    EXPECT_FALSE(server_slot_occupied(0));
+    auto host_acknowledges = [&](const char *text) {
+        send_text(peers[0], text);
+        fake_now += 1000;
+        watch_clients();
+        int outgoing = -1;
+        conn_counts(peers[0].conn, nullptr, &outgoing);
+        return outgoing == 0;
+    };
+    EXPECT_TRUE(host_acknowledges("/still"));
+    drain(peers[0]);
+    EXPECT_EQ(peers[0].inbox.back(), "/LATE ");
+    fake_now += 1000;
+    watch_clients();
+    EXPECT_FALSE(host_acknowledges("/gone"));
+}
+
 // Over UDP the host listens on the default port, and a peer's message over
 // the limit is dropped on either side without blocking what follows.
 class NetLayerUdp : public NetLayer {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/commands.h"
 #include "game/game_options.h"
 #include "game/headless.h"
 #include "game/session.h"
@@ -156,7 +157,7 @@ TEST_F(Relay, QuitFreesSlotAndSeatForTheNextNewcomer)
     send_text(clients[0], "/bye");
     serve();
     close_peer(clients[0]);
-    EXPECT_EQ(take(1), (TEXTS{"/LEAV2", "/MSGAnn has quit the game!"}));
+    EXPECT_EQ(take(1), (TEXTS{"/LEAV2", "/MSGAnn has quit the game!", "/GONE1"}));
     EXPECT_EQ(player_count, 2);
     EXPECT_FALSE(seats[1].present || seats[1].active);
     connect(2);
@@ -164,6 +165,28 @@ TEST_F(Relay, QuitFreesSlotAndSeatForTheNextNewcomer)
     ASSERT_GE(welcome.size(), 2u);
     EXPECT_EQ(welcome[1], "/INIT4242,2");
     EXPECT_EQ(player_count, 3);
+}
+
+// A client that executes what it was sent from its join on agrees with the
+// host on which seats are taken, so the next game gives both one turn order.
+TEST_F(Relay, ASeatThatQuitIsAbsentOnTheClientsToo)
+{
+    join(0, 1, "Ann");
+    join(1, 2, "Bo");
+    join(2, 3, "Cid");
+    send_text(clients[1], "/bye");
+    serve();
+    close_peer(clients[1]);
+    int host_present[SEAT_COUNT];
+    for (int i = 0; i < SEAT_COUNT; i++)
+        host_present[i] = seats[i].present;
+    for (int c : {0, 2}) {
+        init_session_state(SESSION_JOIN);
+        for (const std::string &text : take(c))
+            execute_command(text.c_str());
+        for (int i = 0; i < SEAT_COUNT; i++)
+            EXPECT_EQ(seats[i].present, host_present[i]) << "client " << c << ", seat " << i;
+    }
 }
 
 TEST_F(Relay, OwnLeaveIsRelayedAndAnnounced)
@@ -206,9 +229,9 @@ TEST_F(Relay, AClientThatStopsTakingMessagesQuits)
     EXPECT_FALSE(seats[2].present);
     EXPECT_EQ(player_count, 2);
     TEXTS got = take(0);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[got.size() - 2], "/LEAV3");
-    EXPECT_EQ(got.back(), "/MSGBo has quit the game!");
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(TEXTS(got.end() - 3, got.end()),
+              (TEXTS{"/LEAV3", "/MSGBo has quit the game!", "/GONE2"}));
     close_peer(silent);
 }
 
@@ -248,7 +271,7 @@ TEST_F(Relay, ForgedAndMalformedMessagesChangeNothing)
     HOST_VIEW before = host_view();
     const char *const forged[] = {
         "/xyz", "", "/BYE", "/START", "/LATE ", "/IDONE", "/VER9", "/INIT1,5", "/sran77",
-        "/JOIN5", "/MSGfake", "/cscr0,99", "/cmen0,50", "/lstsX", "/ltst\"X\"",
+        "/JOIN5", "/GONE0", "/MSGfake", "/cscr0,99", "/cmen0,50", "/lstsX", "/ltst\"X\"",
         "/pnm2,Evil", "/pnm0,Evil", "/pnm", "/pnm,Ann", "/pnm11,Ann", "/LEAV3", "/LEAV1", "/LEAV", "/LEAV2x",
         "/ptile0,128,129", "/rotr0", "/rotl0", "/pman128,128,1,1,0,0", "/eturn",
     };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/session.h"
@@ -73,6 +75,7 @@ protected:
         on_wait = nullptr;
         set_session_ui({record_message, answer_options, count_escape, step});
         std::snprintf(nickname, sizeof nickname, "Nick");
+        set_dead_peer_bound(300);   // scripted peers that stop answering are soon gone
         ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
     }
 
@@ -83,6 +86,7 @@ protected:
         close_peer(listener);
         host_end.inbox.clear();
         set_session_ui({});
+        set_dead_peer_bound(0);
     }
 
     void listen_on_local_host()
@@ -209,6 +213,21 @@ TEST_F(SessionStart, ClientSendsOnlyToTheHostAndWaitsForItsCopy)
     EXPECT_EQ(host_inbox(), (TEXTS{"/sran77"}));
 }
 
+// A host that starts its game right after the welcome: the start belongs to
+// the lobby, which would otherwise wait for a start that already came.
+TEST_F(SessionStart, WhatFollowsTheWelcomeWaitsForTheLobby)
+{
+    listen_on_local_host();
+    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE", "/sran77", "/START"};
+    session_mode = SESSION_JOIN;
+    ASSERT_EQ(start_session(), -1);
+    EXPECT_FALSE(game_started);
+    TEXTS later;
+    while (client_receive(receive_buffer) > 0)
+        later.push_back(receive_buffer);
+    EXPECT_EQ(later, (TEXTS{"/sran77", "/START"}));
+}
+
 TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
 {
     listen_on_local_host();
@@ -222,6 +241,23 @@ TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
     set_send_patience(0);
     EXPECT_TRUE(session_closed);
     EXPECT_EQ(client_connect_progress(), -1);
+}
+
+TEST_F(SessionStart, ClientWhoseHostFallsSilentReturnsToTheMenuWithAMessage)
+{
+    listen_on_local_host();
+    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
+    session_mode = SESSION_JOIN;
+    ASSERT_EQ(start_session(), -1);
+    // The scripted host is polled no more: it acknowledges nothing.
+    for (int i = 0; i < 5000 && !session_closed; i++) {
+        check_host();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(session_closed);
+    EXPECT_EQ(client_host_lost(), 1);
+    end_session();
+    EXPECT_EQ(shown, (TEXTS{"The host is not answering.\nThe session has ended."}));
 }
 
 class HostSession : public SessionStart {

@@ -1,0 +1,337 @@
+#include "game/headless_session.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "game/game_input.h"
+#include "game/game_start.h"
+#include "game/game_tick.h"
+#include "game/game_timer.h"
+#include "game/game_view.h"
+#include "game/headless.h"
+#include "game/lobby.h"
+#include "game/lobby_start.h"
+#include "game/menu_loop.h"
+#include "game/session.h"
+#include "net/session/netlayer.h"
+#include "net/session/session_start.h"
+#include "net/session/session_ui.h"
+#include "rules/board.h"
+#include "rules/pawns.h"
+#include "rules/placement.h"
+#include "rules/players.h"
+#include "rules/region.h"
+#include "rules/tile.h"
+#include "rules/tileset.h"
+#include "ui/dialogs.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+constexpr auto tick_length = std::chrono::milliseconds(25);
+constexpr auto lobby_frame = std::chrono::milliseconds(10);
+
+HEADLESS_PEER plan;
+int games_started;
+int games_meant;           // ended as the plan meant: game over or its own leaving
+int played[SEAT_COUNT];    // host: the seats that took part in the last game
+int laid_at_start;         // tiles on the board when the game was set up
+const char *left_why;      // set by the peer's own way of leaving
+bool leaving_session;
+
+void print_message(const char *text)
+{
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::printf("message: %s\n", line.c_str());
+}
+
+void keep_options(char *, char *, int *) {}
+
+int no_escape()
+{
+    return 0;
+}
+
+void lobby_pause()
+{
+    std::this_thread::sleep_for(lobby_frame);
+}
+
+int driver_index(const std::string &driver)
+{
+    const char *wanted = driver == "ipx" ? "IPX in Windows" : "TCP/IP (Winsock)";
+    for (int i = 0; i < network_driver_count(); i++)
+        if (std::string(network_driver_name(i)) == wanted)
+            return i;
+    return -1;
+}
+
+int present_clients()
+{
+    int count = 0;
+    for (int seat = 1; seat < SEAT_COUNT; seat++)
+        count += seats[seat].present != 0;
+    return count;
+}
+
+// Every client that played the last game has left it or the session (a
+// newcomer in a seat whose player quit is in the lobby already).
+bool clients_back()
+{
+    bool back = true;
+    for (int seat = 1; seat < SEAT_COUNT; seat++) {
+        played[seat] = played[seat] && seats[seat].present;
+        back = back && !(played[seat] && seats[seat].active);
+    }
+    return back;
+}
+
+bool host_may_start()
+{
+    size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
+    bool back = clients_back();   // in every frame: it notes who is gone
+    return games_started < plan.games && present_clients() >= plan.clients[k] &&
+           (plan.start_early || back);
+}
+
+bool named_set(const TILESET *t)
+{
+    return plan.tileset.empty() || t->file == plan.tileset;
+}
+
+bool catalogue_has_set()
+{
+    for (int i = 0; i < get_tileset_count(); i++)
+        if (get_tileset(i)->tiles_total != 0 && named_set(get_tileset(i)))
+            return true;
+    return false;
+}
+
+// The host's picks, as a player's clicks would make them: the named set (or
+// every set) ticked, and its start tiles when it has them.
+void choose_tile_sets()
+{
+    int k = 0, start_row = 0;
+    for (int i = 0; i < get_tileset_count(); i++) {
+        const TILESET *t = get_tileset(i);
+        bool named = named_set(t);
+        if (t->start_total != 0 && named && !plan.tileset.empty())
+            dlg_game_setup[SETUP_START_TILES].d1 = start_row;
+        start_row += t->start_total != 0;
+        if (t->tiles_total != 0)
+            tileset_selected[k++] = named;
+    }
+}
+
+bool lobby_done()
+{
+    if (quit_requested.load() || leaving_session || session_closed)
+        return true;
+    // The host ends the session once its clients have seen the last game out.
+    return games_started == plan.games &&
+           (is_host ? plan.start_early || clients_back() : game_started != 0);
+}
+
+int headless_lobby()
+{
+    prepare_lobby();
+    if (is_host) {
+        choose_tile_sets();
+        if (plan.seed_given)
+            random_seed = static_cast<int>(plan.seed + games_started);
+    }
+    // A host takes newcomers once its clients are through the last game.
+    for (bool open = false;;) {
+        sync_lobby_seats();
+        sync_lobby_rules();
+        sync_lobby_start_button();
+        lobby_role_step();
+        if (is_host && !open && (open = clients_back()))
+            std::printf("lobby open\n");
+        if (lobby_done())
+            return 0;
+        if (is_host ? host_may_start() : game_started != 0)
+            break;
+        lobby_pause();
+    }
+    start_game_from_lobby();
+    return 1;
+}
+
+void aim_tile(int tile)
+{
+    for (int i = 0; i < open_count; i++) {
+        POSITION at = open_positions[i];
+        if (can_place_tile(tile, at.x, at.y)) {
+            cursor_x = at.x;
+            cursor_y = at.y;
+            click_pending = -1;
+            return;
+        }
+    }
+}
+
+// A peasant on the first cell of the new tile that takes one.
+bool aim_pawn()
+{
+    int player = seats[local_player].player;
+    if (get_player_supply(player, PAWN_PEASANT) < 1)
+        return false;
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            if (can_place_pawn(last_x, last_y, column, row, player, PAWN_PEASANT)) {
+                mouse_sub_x = 3 * last_x + column;
+                mouse_sub_y = 3 * last_y + row;
+                selected_pawn_kind = PAWN_PEASANT;
+                click_pending = -1;
+                return true;
+            }
+    return false;
+}
+
+// The local player's clicks, taken up by the next tick as the mouse's are.
+void bot_step()
+{
+    if (game_over || current_player != local_player || !seats[local_player].active)
+        return;
+    if (!tile_placed) {
+        if (hand[local_player] != -1 && !tile_request_pending)
+            aim_tile(hand[local_player]);
+    } else if (!pawn_placed && !end_turn_awaited() && !aim_pawn()) {
+        send_end_turn();
+    }
+}
+
+bool event_due(int kind)
+{
+    int turn = plan.event_turn[kind];
+    if (turn < 0 || games_started != plan.games)
+        return false;
+    bool holds_tile = current_player == local_player && hand[local_player] != -1 && !tile_placed;
+    return game_over || (placed_count - laid_at_start >= turn && holds_tile);
+}
+
+// The first due way of leaving; true when one was taken.
+bool leave_as_planned()
+{
+    if (event_due(EVENT_DIE)) {
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    }
+    if (event_due(EVENT_QUIT)) {
+        quit_requested.store(1);
+        left_why = "quit";
+    } else if (event_due(EVENT_LEAVE) || event_due(EVENT_ESC)) {
+        leaving_session = event_due(EVENT_LEAVE);
+        leave_game();
+        left_why = leaving_session ? "left" : "ESC";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void print_result()
+{
+    games_meant++;
+    std::printf("%s", score_listing().c_str());
+    std::printf("digest %s\n", state_digest().c_str());
+    std::printf("game %d over\n", games_started);
+    std::fflush(stdout);
+}
+
+const char *why_ended()
+{
+    if (left_why)
+        return left_why;
+    if (session_closed)
+        return client_host_lost() ? "host lost" : "session closed";
+    return "game ended";
+}
+
+const char *session_end()
+{
+    if (is_host)
+        return "ended";
+    if (session_closed)
+        return client_host_lost() ? "host lost" : "closed by the host";
+    return "left";
+}
+
+void begin_headless_game()
+{
+    games_started++;
+    game_loop_ended = 0;
+    left_why = nullptr;
+    start_new_game("");
+    reset_game_ticks();
+    note_game_start();
+    laid_at_start = placed_count;
+    for (int seat = 0; seat < SEAT_COUNT; seat++)
+        played[seat] = seats[seat].active;
+    std::printf("deck %s\nregions %d\n", deck_listing().c_str(), region_counter);
+}
+
+// The game loop with 25 ms ticks and no screen; at the final scores the
+// player leaves at once, as with ESC.
+void headless_game()
+{
+    begin_headless_game();
+    for (auto next = steady::now(); !game_loop_ended;) {
+        next += tick_length;
+        std::this_thread::sleep_until(next);
+        total_ticks.fetch_add(1);
+        game_tick();
+        if (game_loop_ended || leave_as_planned())
+            continue;
+        bot_step();
+        // ESC from the final scores, unless this player stays on them until
+        // the host moves on (its next game, or the session's end).
+        if (game_over && (!plan.stay_on_scores || session_closed))
+            leave_game();
+    }
+    if (!game_over) {
+        games_meant += left_why != nullptr;
+        std::printf("left game %d: %s\n", games_started, why_ended());
+    }
+    end_headless_game();
+}
+
+}  // namespace
+
+int run_headless_session(const HEADLESS_PEER &peer)
+{
+    plan = peer;
+    if (plan.clients.empty())
+        plan.clients.push_back(0);
+    set_session_ui({print_message, keep_options, no_escape, lobby_pause});
+    set_game_over_hook(print_result);
+    network_open(nullptr);
+    net_driver_type = driver_index(plan.driver);
+    std::snprintf(server_address, sizeof server_address, "%s", plan.address.c_str());
+    std::snprintf(nickname, sizeof nickname, "%s%d", plan.mode == SESSION_HOST ? "host" : "peer",
+                  static_cast<int>(getpid()));
+    set_listen_address(plan.address.c_str());
+    scan_tilesets();
+    if (plan.mode == SESSION_HOST && !catalogue_has_set()) {
+        std::printf("no such tile set here\n");
+        return -1;
+    }
+    session_mode = plan.mode;
+    if (net_driver_type < 0 || !start_session()) {
+        std::printf("session not started\n");
+        return -1;
+    }
+    std::printf("local seat %d\n", local_player);
+    run_session({headless_lobby, headless_game});
+    std::printf("session over: %s\n", session_end());
+    return games_meant == plan.games ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+// A networked session without a window: the host or one client, run through
+// the game's own session start, lobby steps, start sequence and game tick,
+// with a bot on the local seat and scripted ways of leaving, so that whole
+// sessions can be played between processes and their games compared.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Ways of leaving, each at a turn T of the peer's last game (-1: never): at
+// the first tick at which T tiles have been laid in that game and the local
+// seat is to move with its tile drawn, or at the game's end if it comes first.
+enum {
+    EVENT_LEAVE,  // ESC, then the session is left from the lobby
+    EVENT_QUIT,   // as the window's close button
+    EVENT_DIE,    // SIGKILL: no goodbye
+    EVENT_ESC,    // ESC only: back to the lobby, the session goes on
+    EVENT_KINDS
+};
+
+struct HEADLESS_PEER {
+    int mode = 0;              // SESSION_HOST or SESSION_JOIN
+    std::string address;       // host: where it listens; client: the host
+    std::vector<int> clients;  // host: clients wanted before game k (the last repeats)
+    std::string driver = "udp";
+    int games = 1;
+    bool seed_given = false;
+    unsigned seed = 0;         // game k plays seed + k - 1
+    int event_turn[EVENT_KINDS] = {-1, -1, -1, -1};
+    bool start_early = false;  // host: starts and ends without waiting for the clients
+    bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    std::string tileset;       // the file of the one catalogue set to play; all when empty
+};
+
+// Plays the session in the current directory (its tile sets, "netlib.cfg"
+// and "tessera.ini"). Prints, per game it plays to the end, the deck, the
+// regions, the seats' scores, the digest and "game K over"; per game left
+// early "left game K: WHY". 0 when every game it meant to play ended that
+// way, else 1; -1 when the session did not start.
+int run_headless_session(const HEADLESS_PEER &peer);

@@ -1,0 +1,247 @@
+#!/bin/sh
+# Plays whole networked sessions between tessera-headless processes: a host
+# and 1 to 7 clients in a network namespace of their own (only loopback up),
+# optionally through the transport's impairment hook, then compares every
+# peer's digest per game. Prints one line per game and a last line
+# "N passed, N failed"; exits 0 when nothing failed, 77 where no namespace
+# can be made (run as root).
+#
+# usage: netplay.sh [-r RUNNER] [-c CLIENTS] [-d udp|ipx] [-g GAMES]
+#                   [-i IMPAIRMENT] [-s SEED] [-t TILESET] [-l SECONDS]
+#                   [-R RESEND_MS] [-p "SEAT ARGS"]... [-n "SEAT ARGS"]...
+#                   [-k DIR] [SCENARIO]
+#   -p adds runner arguments for peer SEAT (0 the host, 1 to 7 the clients
+#      in the order they start, which is not always the order of their
+#      seats); -n "SEAT ARGS" plans another client process in that place,
+#      started once the one before has ended: it joins anew and plays the
+#      games after those of the processes before it.
+#   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer; RESEND_MS the resend
+#   interval written into every peer's "netlib.cfg" (default: the library's).
+#   SCENARIO presets the options, and the options given override it: plain,
+#   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
+#   client-killed, host-killed, soak. Defaults: 3 clients, udp, one game,
+#   seed 7, the build's standard set, 300 s.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ "${TESSERA_NETPLAY_INSIDE:-}" != 1 ]; then
+    unshare -n true 2>/dev/null || { echo "skipped: no network namespace here"; exit 77; }
+    TESSERA_NETPLAY_INSIDE=1 exec unshare -n sh "$0" "$@"
+fi
+
+runner=$root/build/plain/tessera-headless
+clients=3 driver=udp games=1 impair= seed=7 tileset= limit=300 resend= keep=
+plans=   # lines "SEAT PROCESS ARGS", in the order given
+
+scenario() {
+    case $1 in
+    plain) clients=7 ;;
+    lossy) clients=7 impair=seed=11,loss=10,dup=10,reorder=10 ;;
+    ipx) clients=3 driver=ipx ;;
+    host-esc) plan p "0 --esc-after 8" ;;
+    quit-second) games=2; plan p "0 --clients 3,2"; plan p "2 --games 1 --quit-after 6" ;;
+    leave-eturn) impair=seed=5,loss=10,dup=10,reorder=10; plan p "2 --esc-after 5" ;;
+    early-start)
+        games=2
+        for seat in 1 2 3; do plan p "$seat --stay-on-scores"; done
+        plan p "0 --start-early" ;;
+    client-killed) plan p "2 --die-after 6" ;;
+    host-killed) plan p "0 --die-after 6" ;;
+    soak)
+        clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=3600
+        tileset=$root/tests/net/session/data/short.tts
+        # Seats 4 to 7 change hands between games; some leave mid-game.
+        for seat in 4 5 6 7; do
+            done_games=0 stint=$((seat - 2)) kind=p
+            while [ $((done_games + stint)) -lt 20 ]; do
+                how="--quit-after 999"
+                [ $((seat % 2)) = 1 ] && how="--leave-after $((seat * 3))"
+                plan $kind "$seat --games $stint $how"
+                done_games=$((done_games + stint)) kind=n
+            done
+            plan n "$seat --games $((20 - done_games))"
+        done ;;
+    *) echo "unknown scenario $1"; exit 2 ;;
+    esac
+}
+
+# plan p|n "SEAT ARGS": more arguments for the seat's last process, or a
+# new process for the seat.
+plan() {
+    seat=${2%% *}
+    last=$(printf '%s' "$plans" | awk -v s="$seat" '$1 == s && $2 > n { n = $2 } END { print n + 0 }')
+    [ "$last" = 0 ] && last=1 || { [ "$1" = n ] && last=$((last + 1)); }
+    plans="$plans$seat $last ${2#* }
+"
+}
+
+scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
+if [ $# -gt 0 ]; then
+    eval name=\${$#}
+    case " $scenarios " in *" $name "*) scenario "$name" ;; esac
+fi
+
+while getopts r:c:d:g:i:s:t:l:R:p:n:k: option; do
+    case $option in
+    r) runner=$OPTARG ;; c) clients=$OPTARG ;; d) driver=$OPTARG ;; g) games=$OPTARG ;;
+    i) impair=$OPTARG ;; s) seed=$OPTARG ;; t) tileset=$OPTARG ;; l) limit=$OPTARG ;;
+    R) resend=$OPTARG ;; p) plan p "$OPTARG" ;; n) plan n "$OPTARG" ;; k) keep=$OPTARG ;;
+    *) sed -n '9,23p' "$0"; exit 2 ;;
+    esac
+done
+runner=$(cd "$(dirname "$runner")" && pwd)/$(basename "$runner")
+[ -n "$tileset" ] || tileset=$(dirname "$runner")/game/standard.tts
+[ -x "$runner" ] && [ -f "$tileset" ] || { echo "no runner $runner or tile set $tileset"; exit 2; }
+
+ip link set lo up || exit 1
+work=${keep:-$(mktemp -d)}
+[ -z "$keep" ] || rm -rf "$keep"
+mkdir -p "$work"
+# No peer outlives the run.
+stop_peers() {
+    for pid in "$work"/peer*/pid; do
+        [ -f "$pid" ] && [ ! -f "${pid%pid}status" ] && kill -KILL "$(cat "$pid")" 2>/dev/null
+    done
+    wait
+}
+trap 'stop_peers; [ -n "$keep" ] || rm -rf "$work"' EXIT
+if [ -n "$impair" ]; then export TESSERA_NET_IMPAIR="$impair"; else unset TESSERA_NET_IMPAIR; fi
+
+host_address=127.0.0.1 join_address=127.0.0.1
+[ "$driver" = ipx ] && host_address=acae join_address=7F0000010000
+
+# The runner arguments of every process, one per line: "SEAT ARGS".
+processes() {
+    printf '0 --host %s --clients %s\n' "$host_address" "$clients"
+    seat=1
+    while [ $seat -le "$clients" ]; do
+        printf '%s --join %s\n' $seat "$join_address"
+        seat=$((seat + 1))
+    done
+}
+
+# The arguments of process n of a seat: the seat's own, then the plan's.
+process_args() {
+    base=$(processes | awk -v s="$1" '$1 == s { $1 = ""; print }')
+    extra=$(printf '%s' "$plans" | awk -v s="$1" -v n="$2" '$1 == s && $2 == n { $1 = $2 = ""; printf "%s ", $0 }')
+    echo "$base --driver $driver --games $games --seed $seed --tileset $(basename "$tileset") $extra"
+}
+
+process_count() {
+    printf '%s' "$plans" | awk -v s="$1" '$1 == s && $2 > n { n = $2 } END { print (n > 1 ? n : 1) }'
+}
+
+count=0
+# Starts process n of a seat in a directory of its own; its IPX node is
+# 127.0.0.COUNT.
+start() {
+    count=$((count + 1))
+    dir=$work/peer$count
+    mkdir -p "$dir"
+    cp "$tileset" "$dir/"
+    {
+        echo "[conns]"
+        [ -n "$resend" ] && echo "conn_resend_rate = $resend"
+        echo "[ipx]"
+        printf 'address = 00000000/7F0000%02X0000\n' $count
+    } >"$dir/netlib.cfg"
+    args=$(process_args "$1" "$2")
+    echo "$1 $2 $args" >"$dir/plan"
+    # Its games follow those of the seat's processes before it.
+    offset=$(cat "$work/seat$1.games" 2>/dev/null || echo 0)
+    echo "$offset" >"$dir/offset"
+    echo "$args" | awk -v o="$offset" '{ for (i = 1; i < NF; i++) if ($i == "--games") g = $(i + 1) }
+        END { print o + g }' >"$work/seat$1.games"
+    (
+        cd "$dir" && sh -c 'echo $$ >pid; exec "$0" "$@"' "$runner" $args >out 2>&1
+        echo $? >status
+    ) &
+}
+
+begin=$(date +%s)
+elapsed() { echo $(($(date +%s) - begin)); }
+
+start 0 1
+until grep -q '^local seat 0' "$work/peer1/out" 2>/dev/null; do
+    [ -f "$work/peer1/status" ] || [ "$(elapsed)" -ge "$limit" ] && { echo "host did not start"; cat "$work/peer1/out"; exit 1; }
+    sleep 0.1
+done
+seat=1
+while [ $seat -le "$clients" ]; do
+    start $seat 1
+    seat=$((seat + 1))
+done
+
+# Waits for every process. A seat's next process starts when the last one
+# has ended and the host's lobby after that one's last game is open, so
+# that it joins there.
+timed_out=0
+while :; do
+    running=0
+    for dir in "$work"/peer*; do
+        [ -f "$dir/status" ] || { running=1; continue; }
+        [ -f "$dir/followed" ] && continue
+        set -- $(cat "$dir/plan")
+        [ "$2" -lt "$(process_count "$1")" ] || { touch "$dir/followed"; continue; }
+        running=1
+        lobbies=$(grep -c '^lobby open' "$work/peer1/out")
+        [ "$lobbies" -gt "$(cat "$work/seat$1.games")" ] || [ -f "$work/peer1/status" ] || continue
+        touch "$dir/followed"
+        start "$1" $(($2 + 1))
+    done
+    [ $running = 0 ] && break
+    if [ "$(elapsed)" -ge "$limit" ]; then
+        timed_out=1
+        stop_peers
+        break
+    fi
+    sleep 0.2
+done
+
+host_dies=$(awk '{ print / --die-after / ? 1 : 0; exit }' "$work/peer1/plan")
+passed=0 failed=0
+# Every finished game as "GAME DIGEST": a process's game K is the seat's
+# game K plus the games of the seat's processes before it.
+for dir in "$work"/peer*; do
+    awk -v offset="$(cat "$dir/offset")" \
+        '/^digest / { d = $2 } /^game [0-9]+ over$/ { print $2 + offset, d }' "$dir/out"
+done >"$work/digests"
+# A game passes when every peer that finished it holds the same digest, and
+# somebody did (nobody can once the host was killed).
+game=1
+while [ $game -le "$games" ]; do
+    finished=$(awk -v g=$game '$1 == g' "$work/digests" | wc -l)
+    digests=$(awk -v g=$game '$1 == g { print $2 }' "$work/digests" | sort -u | wc -l)
+    if [ $timed_out = 0 ] && [ "$digests" = 1 ]; then
+        echo "game $game: $finished peers agree"
+        passed=$((passed + 1))
+    elif [ $timed_out = 0 ] && [ "$finished" = 0 ] && [ "$host_dies" = 1 ]; then
+        echo "game $game: left by every peer after the host died"
+        passed=$((passed + 1))
+    else
+        why=
+        [ $timed_out = 1 ] && why=" (time limit reached)"
+        echo "game $game: FAILED: $finished peers finished with $digests digests$why"
+        failed=$((failed + 1))
+    fi
+    game=$((game + 1))
+done
+# Every process ends as it meant to: killed when told to die, out of the
+# session when its host died, else having played all its games.
+for dir in "$work"/peer*; do
+    set -- $(cat "$dir/plan")
+    expected=0
+    grep -q -- '--die-after' "$dir/plan" && expected=137
+    [ "$expected" = 0 ] && [ "$1" != 0 ] && [ "$host_dies" = 1 ] && expected=1
+    status=$(cat "$dir/status" 2>/dev/null || echo killed)
+    # A client that stays to the end hears the host's goodbye.
+    goodbye=1
+    [ "$expected" = 0 ] && [ "$1" != 0 ] && ! grep -Eq -- '--(quit|leave)-after' "$dir/plan" &&
+        ! grep -q '^session over: closed by the host' "$dir/out" && goodbye=0
+    if [ "$status" != "$expected" ] || [ $goodbye = 0 ]; then
+        echo "peer $(basename "$dir") (seat $1): exit $status, expected $expected"
+        tail -4 "$dir/out" | tr -d '\000' | sed 's/^/    /'
+        failed=$((failed + 1))
+    fi
+done
+echo "$passed passed, $failed failed (${driver}, $((clients + 1)) peers${impair:+, $impair}, $(elapsed) s)"
+[ $failed = 0 ]
