@@ -1,11 +1,23 @@
 #include "game/game_options.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "game/session.h"
 #include "rules/scoring.h"
 
 int pawn_counts[PAWN_KINDS] = {7, 1, 1, 1};
 int autoendturn = 1;
+
+int score_value_in_range(int value)
+{
+    return std::clamp(value, 0, SCORE_VALUE_MAX);
+}
+
+int pawn_count_in_range(int count)
+{
+    return std::clamp(count, 0, PAWN_COUNT_MAX);
+}
 
 void load_game_options(int game_starting)
 {
@@ -15,4 +27,8 @@ void load_game_options(int game_starting)
         return;
     read_pawn_settings(pawn_counts);
     read_score_settings(score_settings);
+    for (int &count : pawn_counts)
+        count = pawn_count_in_range(count);
+    for (int &value : score_settings)
+        value = score_value_in_range(value);
 }

@@ -1,0 +1,47 @@
+// Helpers shared by the fuzz targets: a scratch directory the process works
+// in, and files written from the fuzzer's bytes.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Made once and entered; every file a target writes lives here.
+inline const std::string &fuzz_scratch_dir()
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/tessera-fuzz-XXXXXX";
+        if (!mkdtemp(pattern) || chdir(pattern) != 0)
+            std::abort();
+        return std::string(pattern);
+    }();
+    return dir;
+}
+
+inline void write_fuzz_file(const std::string &name, const uint8_t *data, size_t size)
+{
+    fuzz_scratch_dir();
+    FILE *f = std::fopen(name.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+// The input cut at NUL bytes and line feeds, as separate messages of a peer.
+inline std::vector<std::string> split_messages(const uint8_t *data, size_t size)
+{
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < size; i++) {
+        if (data[i] == '\0' || data[i] == '\n')
+            out.emplace_back();
+        else
+            out.back() += static_cast<char>(data[i]);
+    }
+    return out;
+}
