@@ -1,6 +1,8 @@
 #include "rules/board.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "rules/deck.h"
 #include "rules/pattern.h"
@@ -16,10 +18,19 @@ int open_count = 0;
 // it is laid, so a repeated or refused "/ptile" cannot merge its regions twice.
 static int unjoined_tile = -1;
 
+// Placed tiles by position, so that a look-up does not walk the board.
+static std::unordered_map<uint64_t, int> tiles_by_position;
+
+static uint64_t position_key(int x, int y)
+{
+    return (uint64_t)(uint32_t)x << 32 | (uint32_t)y;
+}
+
 void create_board_lists(int tiles)
 {
     placed_list.assign(tiles, -1);
     placed_count = 0;
+    tiles_by_position.clear();
     unjoined_tile = -1;
     // As many free neighbours as tiles laid edge to edge can ever have.
     open_positions.assign(tiles > 0 ? 2 * (tiles + 1) : 0, POSITION{0, 0});
@@ -42,54 +53,43 @@ int compare_placed_tiles(int a, int b)
 
 int tile_at(int x, int y)
 {
-    for (int i = 0; i < placed_count; i++) {
-        const TILE &t = deck[placed_list[i]];
-        if (t.y > y)
-            return -1;
-        if (t.x == x && t.y == y)
-            return placed_list[i];
-    }
-    return -1;
+    auto found = tiles_by_position.find(position_key(x, y));
+    return found == tiles_by_position.end() ? -1 : found->second;
 }
 
 int is_tile_placed(int tile)
 {
-    for (int i = 0; i < placed_count; i++)
-        if (placed_list[i] == tile)
-            return 1;
-    return 0;
+    return tile >= 0 && tile < tile_count && tile_at(deck[tile].x, deck[tile].y) == tile ? 1 : 0;
+}
+
+// Where (x, y) stands or would stand in the sorted open positions.
+static std::vector<POSITION>::iterator open_slot(int x, int y)
+{
+    return std::lower_bound(
+        open_positions.begin(), open_positions.begin() + open_count, POSITION{x, y},
+        [](const POSITION &a, const POSITION &b) { return compare_positions(a, b) < 0; });
 }
 
 int find_open_position(int x, int y)
 {
-    int low = 0, high = open_count - 1;
-    while (low <= high) {
-        int mid = low + (high - low) / 2;
-        int order = compare_positions(open_positions[mid], {x, y});
-        if (order == 0)
-            return mid;
-        if (order < 0)
-            low = mid + 1;
-        else
-            high = mid - 1;
-    }
-    return -1;
+    auto slot = open_slot(x, y);
+    if (slot == open_positions.begin() + open_count || compare_positions(*slot, {x, y}) != 0)
+        return -1;
+    return (int)(slot - open_positions.begin());
 }
 
-void sort_open_positions()
-{
-    std::sort(open_positions.begin(), open_positions.begin() + open_count,
-              [](const POSITION &a, const POSITION &b) { return compare_positions(a, b) < 0; });
-}
-
+// Both lists stay sorted by inserting in place rather than sorting again.
 void add_open_position(int x, int y)
 {
     if (find_open_position(x, y) >= 0 || tile_at(x, y) >= 0)
         return;
     if (open_count >= (int)open_positions.size())
         return;
-    open_positions[open_count++] = {x, y};
-    sort_open_positions();
+    auto slot = open_slot(x, y);
+    auto end = open_positions.begin() + open_count;
+    std::copy_backward(slot, end, end + 1);
+    *slot = {x, y};
+    open_count++;
 }
 
 void remove_open_position(int x, int y)
@@ -97,8 +97,19 @@ void remove_open_position(int x, int y)
     int i = find_open_position(x, y);
     if (i < 0)
         return;
-    open_positions[i] = open_positions[--open_count];
-    sort_open_positions();
+    auto slot = open_positions.begin() + i;
+    std::copy(slot + 1, open_positions.begin() + open_count, slot);
+    open_count--;
+}
+
+static void insert_placed_tile(int tile)
+{
+    auto end = placed_list.begin() + placed_count;
+    auto slot = std::lower_bound(placed_list.begin(), end, tile,
+                                 [](int a, int b) { return compare_placed_tiles(a, b) < 0; });
+    std::copy_backward(slot, end, end + 1);
+    *slot = tile;
+    placed_count++;
 }
 
 // Each write replaces what an earlier one wrote for the same region.
@@ -135,18 +146,18 @@ void place_tile(int tile, int x, int y)
 {
     if (tile < 0 || tile >= tile_count || is_tile_placed(tile) || tile_at(x, y) >= 0)
         return;
-    placed_list[placed_count++] = tile;
     unjoined_tile = tile;
     deck[tile].x = x;
     deck[tile].y = y;
+    insert_placed_tile(tile);
+    tiles_by_position[position_key(x, y)] = tile;
     remove_open_position(x, y);
     add_open_position(x + 1, y);
     add_open_position(x - 1, y);
     add_open_position(x, y + 1);
     add_open_position(x, y - 1);
-    std::sort(placed_list.begin(), placed_list.begin() + placed_count,
-              [](int a, int b) { return compare_placed_tiles(a, b) < 0; });
     type_tile_regions(deck[tile]);
+    add_region_cells(tile);
 }
 
 struct NEIGHBOUR_JOIN {

@@ -1,5 +1,5 @@
 // The board: the placed tiles and the free positions next to them, both
-// kept sorted by y, then x; laying a tile types its regions and joining
+// kept sorted by y, then x, and the tiles found by position; laying a tile types its regions and joining
 // merges them with the neighbours' across each shared edge.
 #ifndef RULES_BOARD_H
 #define RULES_BOARD_H
@@ -29,7 +29,6 @@ void join_neighbours(int x, int y);
 int find_open_position(int x, int y);
 void add_open_position(int x, int y);
 void remove_open_position(int x, int y);
-void sort_open_positions();
 
 int compare_positions(const POSITION &a, const POSITION &b);
 int compare_placed_tiles(int a, int b);

@@ -102,8 +102,7 @@ void setup_board(int colours)
         return;
     shuffle_deck(start_tiles_built);
     create_region_tables(colours);
-    for (int id = 0; id < region_counter; id++)
-        init_region_info(id);
+    init_region_info();
     bring_start_tile_first();
     count_open_edges();
     place_tile(take_next_tile(), START_X, START_Y);

@@ -118,11 +118,8 @@ void release_region_pawns(int region)
             add_player_supply(p, k, region_pawns[region][p][k]);
             region_pawns[region][p][k] = 0;
         }
-    for (int i = 0; i < placed_count; i++)
-        for (auto &row : deck[placed_list[i]].cells)
-            for (CELL &cell : row)
-                if (cell.region == region) {
-                    cell.owner = -1;
-                    cell.kind = 0;
-                }
+    for (const CELL_REF &ref : region_cells[region]) {
+        ref_cell(ref).owner = -1;
+        ref_cell(ref).kind = 0;
+    }
 }

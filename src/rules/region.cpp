@@ -1,8 +1,8 @@
 #include "rules/region.h"
 
+#include <algorithm>
 #include <cstddef>
 
-#include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/pattern.h"
 #include "rules/tile.h"
@@ -12,6 +12,7 @@ std::vector<int> open_edges;
 std::vector<REGION_INFO> region_info;
 std::vector<REGION_PAWNS> region_pawns;
 int colour_count = 0;
+std::vector<std::vector<CELL_REF>> region_cells;
 
 void create_region_tables(int colours)
 {
@@ -21,6 +22,7 @@ void create_region_tables(int colours)
     open_edges.assign(ids, 0);
     region_info.assign(ids, REGION_INFO{});
     region_pawns.assign(ids, REGION_PAWNS(colour_count, std::array<int, PAWN_KINDS>{}));
+    region_cells.assign(ids, {});
 }
 
 void free_region_tables()
@@ -29,6 +31,7 @@ void free_region_tables()
     open_edges.clear();
     region_info.clear();
     region_pawns.clear();
+    region_cells.clear();
     colour_count = 0;
 }
 
@@ -76,22 +79,60 @@ static void add_features(const TILE &t, const CELL &cell, int kind, FEATURES_SEE
     }
 }
 
-void init_region_info(int id)
+// The features one tile hands to one of its regions, given what it has
+// handed to its regions of lower ids.
+static void add_tile_features(const TILE &t, int id)
 {
-    if (id < 0 || id >= (int)region_type.size())
+    FEATURES_SEEN seen = {false, false, false, false};
+    int kind = (t.flags >> 8) & 3;
+    for (const auto &row : t.cells)
+        for (const CELL &cell : row) {
+            note_features_held(t, cell.region, kind, seen);
+            if (cell.region == id)
+                add_features(t, cell, kind, seen, region_info[id]);
+        }
+}
+
+// The tile's region ids other than 0, in increasing order.
+static std::vector<int> tile_regions(const TILE &t)
+{
+    std::vector<int> ids;
+    for (const auto &row : t.cells)
+        for (const CELL &cell : row)
+            if (is_region(cell.region))
+                ids.push_back(cell.region);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// Before the board is laid every id but 0 belongs to one tile, so each
+// region is filled from its own tile, after the lower ids of that tile.
+void init_region_info()
+{
+    std::fill(open_edges.begin(), open_edges.end(), 0);
+    std::fill(region_type.begin(), region_type.end(), REGION_NONE);
+    std::fill(region_info.begin(), region_info.end(), REGION_INFO{});
+    if (region_info.empty())
         return;
-    open_edges[id] = 0;
-    region_type[id] = REGION_NONE;
-    region_info[id] = REGION_INFO{};
-    for (const TILE &t : deck) {
-        FEATURES_SEEN seen = {false, false, false, false};
-        int kind = (t.flags >> 8) & 3;
-        for (const auto &row : t.cells)
-            for (const CELL &cell : row) {
-                note_features_held(t, cell.region, kind, seen);
-                if (cell.region == id)
-                    add_features(t, cell, kind, seen, region_info[id]);
-            }
+    for (const TILE &t : deck)
+        add_tile_features(t, 0);
+    for (const TILE &t : deck)
+        for (int id : tile_regions(t))
+            add_tile_features(t, id);
+}
+
+CELL &ref_cell(const CELL_REF &ref)
+{
+    return deck[ref.tile].cells[ref.cell / 3][ref.cell % 3];
+}
+
+void add_region_cells(int tile)
+{
+    for (int cell = 0; cell < 9; cell++) {
+        CELL_REF ref = {tile, cell};
+        if (is_region(ref_cell(ref).region))
+            region_cells[ref_cell(ref).region].push_back(ref);
     }
 }
 
@@ -110,11 +151,11 @@ static void absorb_region(int from, int into)
     for (int p = 0; p < colour_count; p++)
         for (int k = 0; k < PAWN_KINDS; k++)
             region_pawns[into][p][k] += region_pawns[from][p][k];
-    for (int i = 0; i < placed_count; i++)
-        for (auto &row : deck[placed_list[i]].cells)
-            for (CELL &cell : row)
-                if (cell.region == from)
-                    cell.region = into;
+    std::vector<CELL_REF> &moved = region_cells[from];
+    for (const CELL_REF &ref : moved)
+        ref_cell(ref).region = into;
+    region_cells[into].insert(region_cells[into].end(), moved.begin(), moved.end());
+    std::vector<CELL_REF>().swap(moved);
 }
 
 void merge_regions(int from, int into)

@@ -16,16 +16,11 @@ int score_settings[SCORE_SETTINGS] = {3, 4, 3, 0, 2, 0, 10};
 // Placed tiles with at least one cell in the region, each once.
 static int count_region_tiles(int region)
 {
-    int count = 0;
-    for (int i = 0; i < placed_count; i++) {
-        const TILE &t = deck[placed_list[i]];
-        bool found = false;
-        for (const auto &row : t.cells)
-            for (const CELL &cell : row)
-                found = found || cell.region == region;
-        count += found;
-    }
-    return count;
+    std::vector<int> tiles;
+    for (const CELL_REF &ref : region_cells[region])
+        tiles.push_back(ref.tile);
+    std::sort(tiles.begin(), tiles.end());
+    return (int)(std::unique(tiles.begin(), tiles.end()) - tiles.begin());
 }
 
 static void award_majority(int region, int category, int points)
@@ -127,30 +122,45 @@ void score_turn(int x, int y, int player)
         }
 }
 
+// The city's cells as the board lists them: tile by tile in placed_list
+// order, each tile's cells row by row.
+static std::vector<CELL_REF> cells_in_board_order(int city)
+{
+    std::vector<CELL_REF> cells = region_cells[city];
+    std::sort(cells.begin(), cells.end(), [](const CELL_REF &a, const CELL_REF &b) {
+        int order = a.tile == b.tile ? 0 : compare_placed_tiles(a.tile, b.tile);
+        return order != 0 ? order < 0 : a.cell < b.cell;
+    });
+    return cells;
+}
+
+// The listing that last took each field, so that a field is listed once.
+static std::vector<int> field_listed;
+static int farm_listing = 0;
+
 int list_city_farms(int city, std::vector<int> &list)
 {
     list.clear();
     if (!is_region(city))
         return 0;
+    field_listed.resize(region_type.size(), 0);
+    farm_listing++;
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // W, E, N, S
-    for (int i = 0; i < placed_count; i++) {
-        const TILE &t = deck[placed_list[i]];
+    for (const CELL_REF &ref : cells_in_board_order(city)) {
+        const TILE &t = deck[ref.tile];
         if (t.flags & TILE_CLOISTER)
             continue;
-        for (int row = 0; row < 3; row++)
-            for (int column = 0; column < 3; column++) {
-                if (t.cells[row][column].region != city)
-                    continue;
-                for (const auto &step : steps) {
-                    int c = column + step[0], r = row + step[1];
-                    if (c < 0 || c > 2 || r < 0 || r > 2)
-                        continue;
-                    int field = t.cells[r][c].region;
-                    if (is_region(field) && region_type[field] == REGION_FIELD &&
-                        std::find(list.begin(), list.end(), field) == list.end())
-                        list.push_back(field);
-                }
+        for (const auto &step : steps) {
+            int c = ref.cell % 3 + step[0], r = ref.cell / 3 + step[1];
+            if (c < 0 || c > 2 || r < 0 || r > 2)
+                continue;
+            int field = t.cells[r][c].region;
+            if (is_region(field) && region_type[field] == REGION_FIELD &&
+                field_listed[field] != farm_listing) {
+                field_listed[field] = farm_listing;
+                list.push_back(field);
             }
+        }
     }
     return (int)list.size();
 }

@@ -52,6 +52,32 @@ void expect_open_edges_not_negative()
     }
 }
 
+// The indexes agree with the board: every placed tile is found at its
+// position and listed in board order, and each region lists exactly the
+// placed cells that carry its id.
+void expect_board_indexed()
+{
+    size_t cells = 0;
+    for (int i = 0; i < placed_count; i++) {
+        int tile = placed_list[i];
+        EXPECT_EQ(tile_at(deck[tile].x, deck[tile].y), tile);
+        if (i > 0) {
+            EXPECT_LT(compare_placed_tiles(placed_list[i - 1], tile), 0);
+        }
+        for (const auto &row : deck[tile].cells)
+            for (const CELL &c : row)
+                cells += is_region(c.region);
+    }
+    size_t listed = 0;
+    for (int r = 0; r < region_counter; r++)
+        for (const CELL_REF &ref : region_cells[r]) {
+            EXPECT_EQ(ref_cell(ref).region, r);
+            EXPECT_TRUE(is_tile_placed(ref.tile));
+            listed++;
+        }
+    EXPECT_EQ(listed, cells);
+}
+
 // The first legal cell, row by row, for the first kind the player still has.
 int put_first_pawn(int x, int y, int player)
 {
@@ -101,6 +127,7 @@ GAME_RECORD play_built_in_game(uint32_t seed)
     for (int turn = 0, tile; (tile = take_next_tile()) >= 0; turn++) {
         play_turn(tile, turn % PLAYERS, record);
         expect_open_edges_not_negative();
+        expect_board_indexed();
     }
     score_game_end();
     for (int p = 0; p < PLAYERS; p++)
