@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/geometry.h"
+#include "rules/text.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -65,7 +66,25 @@ void open_settings_file(const char *start_dir)
     if (!file_path.empty() && file_path.back() != '/')
         file_path += '/';
     file_path += SETTINGS_FILE;
-    set_config_file(file_path.c_str());
+    use_settings_file(file_path.c_str());
+}
+
+void use_settings_file(const char *path)
+{
+    std::string bytes;
+    if (std::FILE *f = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    std::string clean = valid_utf8(bytes);
+    if (clean != bytes)
+        if (std::FILE *f = std::fopen(path, "wb")) {
+            std::fwrite(clean.data(), 1, clean.size(), f);
+            std::fclose(f);
+        }
+    set_config_file(path);
 }
 
 const char *settings_file_path()

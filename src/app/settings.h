@@ -57,6 +57,10 @@ void reset_settings();   // built-in values
 // change into the game directory.
 void open_settings_file(const char *start_dir);
 const char *settings_file_path();
+// Makes a settings file Allegro's configuration, after replacing every byte
+// that is no well-formed UTF-8 in the file itself: Allegro's parser hangs on
+// some of them.
+void use_settings_file(const char *path);
 // Every text bound for the file goes through here: line breaks become blanks
 // so a value cannot add lines or sections.
 void write_settings_text(const char *section, const char *key, const char *text);

@@ -1,6 +1,7 @@
 #include "display/theme.h"
 
 #include "app/paths.h"
+#include "display/datafile_guard.h"
 
 #include <cstdlib>
 
@@ -107,15 +108,24 @@ bool find_objects()
 
 }  // namespace
 
-void load_theme(const char *filename)
+int open_theme(const char *filename)
 {
     unload_theme();
-    theme_dat = load_datafile(make_game_path(filename));
-    if (!theme_dat || !find_objects())
-        refuse(filename);
+    theme_dat = load_datafile_guarded(make_game_path(filename));
+    if (!theme_dat || !find_objects()) {
+        unload_theme();
+        return 0;
+    }
     colour_count = count_entries(men_dat);
     if (colour_count > MAX_COLOURS)
         colour_count = MAX_COLOURS;
+    return 1;
+}
+
+void load_theme(const char *filename)
+{
+    if (!open_theme(filename))
+        refuse(filename);
 }
 
 void unload_theme()

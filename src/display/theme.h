@@ -4,8 +4,10 @@
 
 #include <allegro.h>
 
-// Refuses (message, exit 1) a theme that lacks an object or has too few or
-// wrongly typed entries where the game reads them.
+// 1 loaded; 0 (nothing loaded) for a damaged theme or one that lacks an
+// object or has too few or wrongly typed entries where the game reads them.
+int open_theme(const char *filename);
+// The same, refusing such a theme with a message and exit status 1.
 void load_theme(const char *filename);
 void unload_theme();
 int is_theme_loaded();

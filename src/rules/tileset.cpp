@@ -116,10 +116,11 @@ static void read_header(TILESET &set)
 {
     read_tileset_file(set.file, [&](SECTION section, const std::string &text) {
         TILE_LINE line;
+        // Names are shown and stored through Allegro, which needs UTF-8.
         if (section == SECTION_NAME) {
-            set.name = text;
+            set.name = valid_utf8(text);
         } else if (section == SECTION_VERSION) {
-            set.version = text;
+            set.version = valid_utf8(text);
         } else if (parse_tile_line(text.c_str(), &line)) {
             // Cannot overflow: the file size bounds the lines, each count
             // is at most TILE_LINE_COUNT_MAX.
@@ -129,7 +130,7 @@ static void read_header(TILESET &set)
         }
     });
     if (set.name.empty())
-        set.name = set.file;
+        set.name = valid_utf8(set.file);
 }
 
 void scan_tilesets()

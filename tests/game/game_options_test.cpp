@@ -41,19 +41,23 @@ TEST_F(GameOptions, MissingKeysKeepTheInitialValues)
         EXPECT_EQ(score_settings[j], weights[j]) << j;
 }
 
-TEST_F(GameOptions, StoredValuesAreUsedUnchanged)
+// Stored values are used within the ranges every peer holds rule values to.
+TEST_F(GameOptions, StoredValuesAreUsedWithinTheirRanges)
 {
     use_settings("[game]\nautoendturn = 0\n[pawns]\npeasants = 12\nbigmen = 0\npigs = -3\n"
-                 "[score]\nfarm_bonus = 5\ntradegoods = 11\n");
+                 "builders = 2147483647\n"
+                 "[score]\nfarm_bonus = 5\ntradegoods = 11\ninn = 2147483647\ncathedral = -9\n");
     load_game_options(0);
     EXPECT_EQ(autoendturn, 0);
     EXPECT_EQ(pawn_counts[0], 12);
     EXPECT_EQ(pawn_counts[1], 0);
-    EXPECT_EQ(pawn_counts[2], 1);
-    EXPECT_EQ(pawn_counts[3], -3);
+    EXPECT_EQ(pawn_counts[2], PAWN_COUNT_MAX);
+    EXPECT_EQ(pawn_counts[3], 0);
     EXPECT_EQ(score_settings[SCORE_FARM], 3);
     EXPECT_EQ(score_settings[SCORE_FARM_BONUS], 5);
     EXPECT_EQ(score_settings[SCORE_TRADEGOODS], 11);
+    EXPECT_EQ(score_settings[SCORE_INN], SCORE_VALUE_MAX);
+    EXPECT_EQ(score_settings[SCORE_CATHEDRAL], 0);
 }
 
 TEST_F(GameOptions, ClientKeepsTheHostsValuesWhenTheGameStarts)

@@ -1,0 +1,18 @@
+// Datafiles are loaded by Allegro, whose loader and drawing functions trust
+// every size and count in the file: a damaged file can crash them, make them
+// free memory twice or loop. So a file is first loaded, and each of its
+// objects used once, in a child process; only when the child got through
+// does the game load it.
+#pragma once
+
+#include <allegro.h>
+
+// Seconds the child may take before the file counts as damaged.
+const int DATAFILE_PROBE_SECONDS = 10;
+
+// The loaded datafile, or none when it is missing or the child failed.
+DATAFILE *load_datafile_guarded(const char *path);
+
+// Uses every object once as the game may: each image and sprite drawn, a
+// text written in each font; nested datafiles too.
+void draw_datafile_objects(const DATAFILE *dat, BITMAP *target);
