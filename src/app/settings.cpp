@@ -4,6 +4,7 @@
 #include "rules/text.h"
 
 #include <allegro.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,24 @@ void open_settings_file(const char *start_dir)
     use_settings_file(file_path.c_str());
 }
 
+// Allegro's parser grows its line buffer from 256 bytes and writes one byte
+// past it when a multi-byte character ends at the edge; lines that long keep
+// only ASCII. Shorter ones need only be well-formed UTF-8, which it decodes.
+static std::string allegro_safe_config(const std::string &bytes)
+{
+    const size_t ALLEGRO_LINE_BUFFER = 256;
+    std::string out = valid_utf8(bytes);
+    for (size_t start = 0; start < out.size();) {
+        size_t end = std::min(out.find_first_of("\r\n", start), out.size());
+        if (end - start >= ALLEGRO_LINE_BUFFER)
+            for (size_t i = start; i < end; i++)
+                if ((unsigned char)out[i] >= 0x80)
+                    out[i] = '?';
+        start = end + 1;
+    }
+    return out;
+}
+
 void use_settings_file(const char *path)
 {
     std::string bytes;
@@ -78,7 +97,7 @@ void use_settings_file(const char *path)
             bytes.append(chunk, n);
         std::fclose(f);
     }
-    std::string clean = valid_utf8(bytes);
+    std::string clean = allegro_safe_config(bytes);
     if (clean != bytes)
         if (std::FILE *f = std::fopen(path, "wb")) {
             std::fwrite(clean.data(), 1, clean.size(), f);

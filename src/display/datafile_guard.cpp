@@ -1,9 +1,11 @@
 #include "display/datafile_guard.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -11,10 +13,24 @@ namespace {
 const char sample_text[] =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
+void limit_memory()
+{
+    long pages = 0;
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = rlim_t(pages) * sysconf(_SC_PAGESIZE) + DATAFILE_PROBE_MEMORY;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
 // In the child: load, use, and leave at once, skipping every exit handler.
 [[noreturn]] void probe(const char *path)
 {
     alarm(DATAFILE_PROBE_SECONDS);
+    limit_memory();
     DATAFILE *dat = load_datafile(path);
     BITMAP *target = create_bitmap(256, 256);
     if (!dat || !target)

@@ -7,8 +7,11 @@
 
 #include <allegro.h>
 
-// Seconds the child may take before the file counts as damaged.
-const int DATAFILE_PROBE_SECONDS = 10;
+// What the child may take before the file counts as damaged: seconds, and
+// memory beyond what the game holds (sizes in a damaged file can ask for
+// gigabytes, which must not make the machine swap).
+const int DATAFILE_PROBE_SECONDS = 5;
+const long DATAFILE_PROBE_MEMORY = 512L << 20;
 
 // The loaded datafile, or none when it is missing or the child failed.
 DATAFILE *load_datafile_guarded(const char *path);

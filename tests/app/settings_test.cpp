@@ -150,6 +150,14 @@ TEST_F(Settings, BytesAllegroCannotDecodeAreReplacedFirst)
     read_network_nickname(nickname, sizeof nickname);
     EXPECT_STREQ(nickname, "J\xc3\xb6rg?");
     EXPECT_EQ(read_file(), "??????\n[network]\nnickname = J\xc3\xb6rg?\n");
+
+    // A character across byte 256 of a line overran Allegro's line buffer.
+    std::string server = std::string(245, 'x') + "\xe2\x82\xac";
+    write_file("[network]\nserver = " + server + "\n");
+    open_settings_file(dir.c_str());
+    char text[256] = "";
+    read_network_server(text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string(245, 'x') + "???");
 }
 
 TEST_F(Settings, WindowedKeyOnlyActsOnZeroOrOne)

@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-// Made once and entered; every file a target writes lives here.
+// Made once and entered; every file a target writes lives here. It goes at
+// a normal exit (a finding leaves it for a look).
 inline const std::string &fuzz_scratch_dir()
 {
     static const std::string dir = [] {
         char pattern[] = "/tmp/tessera-fuzz-XXXXXX";
         if (!mkdtemp(pattern) || chdir(pattern) != 0)
             std::abort();
+        std::atexit([] { std::filesystem::remove_all(fuzz_scratch_dir()); });
         return std::string(pattern);
     }();
     return dir;
