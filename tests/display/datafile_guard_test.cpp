@@ -24,7 +24,9 @@ protected:
         std::remove(path.c_str());
         allegro_exit();
     }
-    std::string path = testing::TempDir() + "guard.dat";
+    // Tests run side by side: each has a file of its own.
+    std::string path = testing::TempDir() +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
 };
 
 TEST_F(DatafileGuard, DamagedFilesAreRefused)

@@ -13,15 +13,16 @@
 
 // Made once and entered; every file a target writes lives here. It goes at
 // a normal exit (a finding leaves it for a look).
-inline const std::string &fuzz_scratch_dir()
+inline const char *fuzz_scratch_dir()
 {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/tessera-fuzz-XXXXXX";
-        if (!mkdtemp(pattern) || chdir(pattern) != 0)
+    static char dir[] = "/tmp/tessera-fuzz-XXXXXX";   // no destructor: used at exit
+    static const bool made = [] {
+        if (!mkdtemp(dir) || chdir(dir) != 0)
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(fuzz_scratch_dir()); });
-        return std::string(pattern);
+        std::atexit([] { std::filesystem::remove_all(dir); });
+        return true;
     }();
+    (void)made;
     return dir;
 }
 

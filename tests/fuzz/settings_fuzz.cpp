@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     write_fuzz_file("tessera.ini", data, size);
     if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         std::abort();
-    open_settings_file(fuzz_scratch_dir().c_str());
+    open_settings_file(fuzz_scratch_dir());
     read_everything();
     highscore_add("Ann", 77);
     write_tileset_chosen("Big River", 1);
