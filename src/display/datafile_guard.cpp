@@ -26,7 +26,8 @@ void limit_memory()
     setrlimit(RLIMIT_AS, &limit);
 }
 
-// In the child: load, use, and leave at once, skipping every exit handler.
+// In the child: load, use, unload (which can free a damaged file's memory
+// wrongly too), and leave at once, skipping every exit handler.
 [[noreturn]] void probe(const char *path)
 {
     alarm(DATAFILE_PROBE_SECONDS);
@@ -36,6 +37,7 @@ void limit_memory()
     if (!dat || !target)
         _exit(1);
     draw_datafile_objects(dat, target);
+    unload_datafile(dat);
     _exit(0);
 }
 

@@ -1,8 +1,8 @@
 // Datafiles are loaded by Allegro, whose loader and drawing functions trust
 // every size and count in the file: a damaged file can crash them, make them
-// free memory twice or loop. So a file is first loaded, and each of its
-// objects used once, in a child process; only when the child got through
-// does the game load it.
+// free memory twice or loop. So a file is first loaded, each of its objects
+// used once and the file unloaded, in a child process; only when the child
+// got through does the game load it.
 #pragma once
 
 #include <allegro.h>
