@@ -17,4 +17,6 @@ for variant in plain sanitize; do
   # can be lost, so a failing test gets up to two more tries.
   ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:3 || status=1
 done
+echo "== fuzz targets, 30 s each"
+sh "$root/tools/fuzz.sh" 30 || status=1
 exit $status

@@ -26,7 +26,7 @@ void sort_entries(int n)
 void read_entries()
 {
     push_config_state();
-    set_config_file(highscore_file.c_str());
+    use_settings_file(highscore_file.c_str());
     for (int i = 0; i < highscore_count; i++) {
         table[i].name = settings_highscore_name(i);
         table[i].score = settings_highscore_score(i);

@@ -29,7 +29,7 @@ MUSIC_ENTRY parse_entry(char *line)
     MUSIC_ENTRY entry{0, ""};
     std::sscanf(line, "%d", &entry.number);
     if (char *blank = std::strchr(line, ' '))
-        entry.file = trim_leading_space(blank + 1);
+        entry.file = valid_utf8(trim_leading_space(blank + 1));  // for Allegro's path code
     return entry;
 }
 

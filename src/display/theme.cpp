@@ -1,6 +1,7 @@
 #include "display/theme.h"
 
 #include "app/paths.h"
+#include "display/datafile_guard.h"
 
 #include <cstdlib>
 
@@ -110,7 +111,7 @@ bool find_objects()
 int open_theme(const char *filename)
 {
     unload_theme();
-    theme_dat = load_datafile(make_game_path(filename));
+    theme_dat = load_datafile_guarded(make_game_path(filename));
     if (!theme_dat || !find_objects()) {
         unload_theme();
         return 0;

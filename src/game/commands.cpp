@@ -123,10 +123,22 @@ void bye(const char *)
     session_closed = -1;
 }
 
+// Every peer refuses a set alike; the players are told why it is missing.
+void add_set(int (*add)(const char *name), const std::string &name)
+{
+    if (add(name.c_str()) != TILESET_REFUSED)
+        return;
+    char line[NAME_LENGTH];
+    std::snprintf(line, sizeof line, "Tile set %s left out: a game holds at most %d tiles",
+                  printable(name).c_str(), DECK_LIMIT);
+    add_chat_line(line, col_yellow);
+    std::fprintf(stderr, "%s\n", line);
+}
+
 void start_set(const char *args)
 {
     if (*args)
-        add_tileset_start(args);
+        add_set(add_tileset_start, args);
 }
 
 // Every double-quoted name in turn; a name left open runs to the end.
@@ -138,7 +150,7 @@ void tile_sets(const char *args)
         size_t close = list.find('"', open + 1);
         std::string name = list.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
         if (!name.empty())
-            add_tileset_tiles(name.c_str());
+            add_set(add_tileset_tiles, name);
         if (close == std::string::npos)
             break;
         open = list.find('"', close + 1);
@@ -226,14 +238,14 @@ void score_value(const char *args)
 {
     int v[2];
     if (parse_ints(args, v, 2) && in_range(v[0], 0, 6))
-        score_settings[v[0]] = v[1];
+        score_settings[v[0]] = score_value_in_range(v[1]);
 }
 
 void pawn_count(const char *args)
 {
     int v[2];
     if (parse_ints(args, v, 2) && in_range(v[0], 0, 3))
-        pawn_counts[v[0]] = v[1];
+        pawn_counts[v[0]] = pawn_count_in_range(v[1]);
 }
 
 void put_tile(const char *args)

@@ -198,14 +198,25 @@ void sync_lobby_rules()
                       score_value_in_range, "/cscr", j);
 }
 
+// Sets past the deck limit would be left out on every peer: the game cannot
+// start with them, and the lobby says why once when they are chosen.
 void sync_lobby_start_button()
 {
+    static bool too_many = false;
     if (networked && !is_host)
         return;
     bool any = false;
     for (char flag : tileset_selected)
         any = any || flag == 1;
-    change_flag(row(SETUP_START), D_DISABLED, !any);
+    long tiles = chosen_deck_size();
+    if (tiles > DECK_LIMIT && !too_many) {
+        char line[NAME_LENGTH];
+        std::snprintf(line, sizeof line, "The chosen tile sets hold %ld tiles; a game holds at most %d",
+                      tiles, DECK_LIMIT);
+        add_chat_line(line, col_yellow);
+    }
+    too_many = tiles > DECK_LIMIT;
+    change_flag(row(SETUP_START), D_DISABLED, !any || too_many);
 }
 
 void lobby_role_step()

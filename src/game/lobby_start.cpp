@@ -89,6 +89,19 @@ void write_lobby_settings()
 
 } // namespace
 
+long chosen_deck_size()
+{
+    const TILESET *start = picked_start_set();
+    long tiles = start && start->start_total > 0 ? start->start_total : 1;
+    int k = 0;
+    for (int i = 0; i < get_tileset_count(); i++) {
+        const TILESET *t = get_tileset(i);
+        if (t->tiles_total != 0 && tileset_checked(k++))
+            tiles += t->tiles_total;
+    }
+    return tiles;
+}
+
 void start_game_from_lobby()
 {
     if (!networked)

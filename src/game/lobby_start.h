@@ -4,3 +4,6 @@
 #pragma once
 
 void start_game_from_lobby();
+// Tiles the chosen sets would give the game: the start set's (at least the
+// one built-in start tile) and every checked set's.
+long chosen_deck_size();

@@ -58,7 +58,8 @@ static bool read_tileset_file(const std::string &file,
                               const std::function<void(SECTION, const std::string &)> &visit)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(file, error) ||
+        std::filesystem::file_size(file, error) > (uintmax_t)TILESET_FILE_MAX || error)
         return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -115,18 +116,21 @@ static void read_header(TILESET &set)
 {
     read_tileset_file(set.file, [&](SECTION section, const std::string &text) {
         TILE_LINE line;
+        // Names are shown and stored through Allegro, which needs UTF-8.
         if (section == SECTION_NAME) {
-            set.name = text;
+            set.name = valid_utf8(text);
         } else if (section == SECTION_VERSION) {
-            set.version = text;
+            set.version = valid_utf8(text);
         } else if (parse_tile_line(text.c_str(), &line)) {
+            // Cannot overflow: the file size bounds the lines, each count
+            // is at most TILE_LINE_COUNT_MAX.
             bool tiles = section == SECTION_TILES;
             (tiles ? set.tiles_total : set.start_total) += line.count;
             (tiles ? set.tiles_lines : set.start_lines) += 1;
         }
     });
     if (set.name.empty())
-        set.name = set.file;
+        set.name = valid_utf8(set.file);
 }
 
 void scan_tilesets()
@@ -175,18 +179,33 @@ void clear_tileset_list()
     tilesets.shrink_to_fit();
 }
 
-// Appends the lines of one section of a catalogued file; returns how many.
+// Tiles that lines hold, all counts taken: no deck of them is larger.
+static long total_count(const std::vector<TILE_LINE> &lines)
+{
+    long total = 0;
+    for (const TILE_LINE &line : lines)
+        total += line.count;
+    return total;
+}
+
+// Appends the lines of one section of a catalogued file; returns how many,
+// or TILESET_REFUSED (nothing appended) when the game's start and tile
+// lines together would pass DECK_LIMIT tiles or lines. The start counts at
+// least the one built-in tile that stands in for an empty start.
 static int read_section_lines(const TILESET &set, SECTION wanted, std::vector<TILE_LINE> &lines)
 {
-    int read = 0;
+    std::vector<TILE_LINE> read;
     read_tileset_file(set.file, [&](SECTION section, const std::string &text) {
         TILE_LINE line;
-        if (section == wanted && parse_tile_line(text.c_str(), &line)) {
-            lines.push_back(line);
-            read++;
-        }
+        if (section == wanted && parse_tile_line(text.c_str(), &line))
+            read.push_back(line);
     });
-    return read;
+    size_t line_count = tile_lines.size() + std::max<size_t>(start_tile_lines.size(), 1) + read.size();
+    long tiles = total_count(tile_lines) + std::max(total_count(start_tile_lines), 1L) + total_count(read);
+    if (line_count > (size_t)DECK_LIMIT || tiles > DECK_LIMIT)
+        return TILESET_REFUSED;
+    lines.insert(lines.end(), read.begin(), read.end());
+    return (int)read.size();
 }
 
 int add_tileset_tiles(const char *name)

@@ -26,6 +26,11 @@ struct TILESET {
 // Largest count a tile line may give; lines beyond it are not read.
 const int TILE_LINE_COUNT_MAX = 1000;
 const int BUILTIN_TILE_LINES = 50;
+// Most tiles, and most lines, a game holds: a set that would take the
+// game's start or tile lines past it is refused whole, alike on every peer.
+const int DECK_LIMIT = 10000;
+// Larger files are no tile sets: they are catalogued with nothing in them.
+const long TILESET_FILE_MAX = 1 << 20;
 
 // The game's lines, filled by add_tileset_tiles and add_tileset_start.
 extern std::vector<TILE_LINE> tile_lines;
@@ -38,7 +43,9 @@ const TILESET *get_tileset(int index);  // none outside the catalogue
 const TILESET *find_tileset(const char *name);
 void clear_tileset_list();
 
-// With no name the lines are replaced by the built-in ones.
+// With no name the lines are replaced by the built-in ones. Both return the
+// lines read, or TILESET_REFUSED for a set past DECK_LIMIT.
+const int TILESET_REFUSED = -1;
 int add_tileset_tiles(const char *name);
 int add_tileset_start(const char *name);
 void free_tile_lines();

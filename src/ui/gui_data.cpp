@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "display/colours.h"
+#include "display/datafile_guard.h"
 #include "ui/cursors.h"
 
 #include <allegro.h>
@@ -74,14 +75,19 @@ bool complete(const DATAFILE *dat, int count, const EXPECTED_TYPE (&types)[N])
 
 // A damaged file is refused like a missing one.
 template <size_t N>
-DATAFILE *load_checked(const char *name, int count, const EXPECTED_TYPE (&types)[N],
-                       const char *failure)
+DATAFILE *load_checked(const char *path, int count, const EXPECTED_TYPE (&types)[N])
 {
-    DATAFILE *dat = load_datafile(make_game_path(name));
+    DATAFILE *dat = load_datafile_guarded(path);
     if (dat && !complete(dat, count, types)) {
         unload_datafile(dat);
         dat = nullptr;
     }
+    return dat;
+}
+
+DATAFILE *load_or_fail(DATAFILE *(*load)(const char *path), const char *name, const char *failure)
+{
+    DATAFILE *dat = load(make_game_path(name));
     if (!dat)
         fail(failure);
     return dat;
@@ -89,7 +95,7 @@ DATAFILE *load_checked(const char *name, int count, const EXPECTED_TYPE (&types)
 
 DATAFILE *load_intrface()
 {
-    return load_checked("intrface.dat", INTRFACE_OBJECTS, intrface_types, INTRFACE_FAILURE);
+    return load_or_fail(load_intrface_file, "intrface.dat", INTRFACE_FAILURE);
 }
 
 // Allegro's font and the mouse pointer must not point into freed files.
@@ -123,7 +129,7 @@ void load_intrface_for_depth()
 void load_fonts()
 {
     set_color_conversion(COLORCONV_NONE);
-    fonts_dat = load_checked("fonts.dat", FONTS_OBJECTS, fonts_types, FONTS_FAILURE);
+    fonts_dat = load_or_fail(load_fonts_file, "fonts.dat", FONTS_FAILURE);
     // Every conversion and both dithering flags.
     set_color_conversion(0x3FFFFFF);
 }
@@ -170,6 +176,16 @@ T *fonts_object(int i)
 }
 
 } // namespace
+
+DATAFILE *load_intrface_file(const char *path)
+{
+    return load_checked(path, INTRFACE_OBJECTS, intrface_types);
+}
+
+DATAFILE *load_fonts_file(const char *path)
+{
+    return load_checked(path, FONTS_OBJECTS, fonts_types);
+}
 
 void load_gui_data()
 {

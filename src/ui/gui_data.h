@@ -9,6 +9,7 @@ struct BITMAP;
 struct FONT;
 struct RGB;
 struct SAMPLE;
+struct DATAFILE;
 
 enum { INTRFACE_OBJECTS = 42, FONTS_OBJECTS = 11 };   // positions read: 0-41, 0-10
 
@@ -17,6 +18,10 @@ enum { INTRFACE_OBJECTS = 42, FONTS_OBJECTS = 11 };   // positions read: 0-41, 0
 // missing, too short or has a wrong object type at a position read ends the
 // program with status 1.
 void load_gui_data();
+// One file loaded and checked as load_gui_data does; none when it is missing
+// or damaged.
+DATAFILE *load_intrface_file(const char *path);
+DATAFILE *load_fonts_file(const char *path);
 
 BITMAP *get_button_bitmap(int index);   // 0, 1, 2
 BITMAP *get_rotate_left_bitmap();

@@ -140,6 +140,26 @@ TEST_F(Settings, BadVideoValuesAreHeldToSaneBounds)
     }
 }
 
+// Six bytes that made Allegro's parser loop for ever: the file is mended in
+// place before Allegro reads it; well-formed UTF-8 stays as it was.
+TEST_F(Settings, BytesAllegroCannotDecodeAreReplacedFirst)
+{
+    write_file("\xfd\xbf\xbf\xbf\xbf\xbf\n[network]\nnickname = J\xc3\xb6rg\xfe\n");
+    open_settings_file(dir.c_str());
+    char nickname[64] = "";
+    read_network_nickname(nickname, sizeof nickname);
+    EXPECT_STREQ(nickname, "J\xc3\xb6rg?");
+    EXPECT_EQ(read_file(), "??????\n[network]\nnickname = J\xc3\xb6rg?\n");
+
+    // A character across byte 256 of a line overran Allegro's line buffer.
+    std::string server = std::string(245, 'x') + "\xe2\x82\xac";
+    write_file("[network]\nserver = " + server + "\n");
+    open_settings_file(dir.c_str());
+    char text[256] = "";
+    read_network_server(text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string(245, 'x') + "???");
+}
+
 TEST_F(Settings, WindowedKeyOnlyActsOnZeroOrOne)
 {
     struct { const char *value; int windowed; } cases[] = {{"5", WINDOWED}, {"0", 0}, {"1", WINDOWED}};

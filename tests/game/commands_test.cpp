@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,49 @@ TEST_F(Commands, ScoreValueIndexBounds)
     execute_command("/cmen3,5");
     EXPECT_EQ(pawn_counts[3], 5);
     pawn_counts[3] = 1;
+}
+
+// Values past the ranges the scoring can add up are held to them on every
+// peer alike; before, a farm value of INT_MAX overflowed the final scores.
+TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
+{
+    const struct {
+        const char *command;
+        const int *value;
+        int expected;
+    } cases[] = {
+        {"/cscr0,2147483647", &score_settings[SCORE_FARM], SCORE_VALUE_MAX},
+        {"/cscr4,-2147483648", &score_settings[SCORE_INN], 0},
+        {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], 1000},
+        {"/cmen0,99999", &pawn_counts[0], PAWN_COUNT_MAX},
+        {"/cmen1,-1", &pawn_counts[1], 0},
+    };
+    for (const auto &c : cases) {
+        execute_command(c.command);
+        EXPECT_EQ(*c.value, c.expected) << c.command;
+    }
+    for (int &count : pawn_counts)
+        count = 1;
+}
+
+// A host can name a set again and again: past the deck limit every peer
+// leaves the set out and says so.
+TEST_F(Commands, TileSetsPastTheDeckLimitAreLeftOut)
+{
+    std::ofstream("big.tts") << "[name]\nBig\n[tiles]\n1000,c0,a,a,0,0\n";
+    scan_tilesets();
+    std::string names;
+    for (int i = 0; i < 20; i++)
+        names += "\"Big\"";
+    execute_command(("/ltst" + names).c_str());
+    long tiles = 0;
+    for (const TILE_LINE &line : tile_lines)
+        tiles += line.count;
+    EXPECT_LE(tiles + 1, DECK_LIMIT);          // the start tile counts too
+    EXPECT_GT(tiles + 1 + 1000, DECK_LIMIT);   // and no further copy fits
+    EXPECT_STREQ(last_chat_line().text, "Tile set Big left out: a game holds at most 10000 tiles");
+    clear_tileset_list();
+    std::remove("big.tts");
 }
 
 TEST_F(Commands, SeatNames)

@@ -28,3 +28,22 @@ TEST(Text, CaseCopies)
     EXPECT_EQ(dup_lowercase("\xc9t\xc9"), "\xc9t\xc9");
     EXPECT_EQ(dup_lowercase(""), "");
 }
+
+TEST(Text, OnlyWellFormedUtf8IsKept)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"plain ascii", "plain ascii"},
+        {"K\xc3\xb6ln \xe2\x82\xac \xf0\x9f\x8e\xb2", "K\xc3\xb6ln \xe2\x82\xac \xf0\x9f\x8e\xb2"},
+        {"\xfd\xbf\xbf\xbf\xbf\xbf", "??????"},          // Allegro's parser hung on these
+        {"\xfe\xbf\xbf\xbf\xbf\xbf\xbf", "???????"},
+        {"a\xc3", "a?"},                                 // cut short
+        {"\xc0\xaf \xe0\x80\xaf", "?? ???"},            // overlong
+        {"\xed\xa0\x80", "???"},                         // surrogate
+        {"\xf4\x90\x80\x80", "????"},                    // past U+10FFFF
+        {"\xe9t\xe9", "?t?"},                            // Latin-1
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(valid_utf8(c.in), c.out) << c.in;
+}

@@ -162,7 +162,8 @@ TEST_F(Tilesets, LineEndsAndOverlongLines)
     EXPECT_EQ(find_tileset("Ends")->tiles_total, 6);
     EXPECT_EQ(find_tileset("Long")->tiles_total, 1);  // reading stops at the long line
     EXPECT_EQ(find_tileset("Fits")->tiles_total, 3);
-    EXPECT_NE(find_tileset("\xe9t\xe9 \xa0"), nullptr);
+    // High bytes are no white space; not being UTF-8 they are shown as '?'.
+    EXPECT_NE(find_tileset("?t? ?"), nullptr);
 }
 
 TEST_F(Tilesets, BuiltInSetReplacesTheLines)
@@ -208,4 +209,45 @@ TEST(TileLine, StrictParse)
             EXPECT_EQ(line.flags, c.flags) << c.text;
         }
     }
+}
+
+// A deck past the limit is refused whole, whether one set holds it or the
+// sets together; the lines already there stay.
+TEST_F(Tilesets, SetsPastTheDeckLimitAreRefused)
+{
+    std::string huge = "[name]\nHuge\n[tiles]\n", half = "[name]\nHalf\n[tiles]\n";
+    for (int i = 0; i < 50; i++)
+        huge += "1000,0,a,0,5,0\n";
+    for (int i = 0; i < 5; i++)
+        half += "1000,0,a,0,5,0\n";
+    write("huge.tts", huge);
+    write("half.tts", half);
+    std::string zeros = "[name]\nZeros\n[start]\n";
+    for (int i = 0; i < DECK_LIMIT; i++)
+        zeros += "0,0,a,0,5,0\n";
+    write("zeros.tts", zeros);
+    scan_tilesets();
+    EXPECT_EQ(add_tileset_tiles("Huge"), TILESET_REFUSED);
+    EXPECT_TRUE(tile_lines.empty());
+    EXPECT_EQ(add_tileset_tiles("Half"), 5);
+    EXPECT_EQ(add_tileset_tiles("Half"), TILESET_REFUSED);   // 1 start tile + 10000
+    EXPECT_EQ(sum_counts(tile_lines), 5000);
+    EXPECT_EQ(add_tileset_start("Zeros"), TILESET_REFUSED);   // lines count too
+    EXPECT_EQ(start_tile_count, 0);
+}
+
+// A 32 MB file of counts once overflowed the header's tile total at start-up;
+// a file past TILESET_FILE_MAX is catalogued with nothing in it.
+TEST_F(Tilesets, OversizedFileHoldsNothing)
+{
+    std::string line = "1000,0,a,0,5,0\n", text = "[name]\nVast\n[tiles]\n";
+    text.reserve(32 << 20);
+    while (text.size() < (32u << 20))
+        text += line;
+    write("vast.tts", text);
+    scan_tilesets();
+    const TILESET *vast = find_tileset("vast.tts");
+    ASSERT_NE(vast, nullptr);
+    EXPECT_EQ(vast->tiles_total, 0);
+    EXPECT_EQ(add_tileset_tiles("vast.tts"), 0);
 }

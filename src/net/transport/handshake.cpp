@@ -14,6 +14,19 @@ bool is_request(const unsigned char* data, int length)
     return length == WCONN_REQUEST_SIZE && std::memcmp(data, connect_text, sizeof connect_text) == 0;
 }
 
+// Room for one more entry: false when every entry is a live connection.
+bool make_room(std::list<PENDING_CONNECT>& pending)
+{
+    if (pending.size() < WCONN_PENDING_MAX)
+        return true;
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if (!it->channel) {
+            pending.erase(it);
+            return true;
+        }
+    return false;
+}
+
 // The entry of a (key, sender) pair: 1 known (a tombstone has no channel);
 // -1 new, appended with a channel of its own on any free endpoint; 0 failed.
 int pending_find_or_add(WCONN_STATE* listener, const char* sender, const unsigned char* key,
@@ -25,6 +38,8 @@ int pending_find_or_add(WCONN_STATE* listener, const char* sender, const unsigne
             return 1;
         }
     }
+    if (!make_room(listener->pending))
+        return 0;
     DATAGRAM_CHANNEL* channel = channel_open(driver_id, local);
     if (!channel)
         return 0;

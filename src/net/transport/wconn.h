@@ -22,14 +22,17 @@ enum {
     WCONN_ACK_SIZE = 8,
     WCONN_RECV_CAPACITY = 16384,   // one receive of the processing step
     WCONN_RECV_BATCH = 10,         // datagrams handled per processing step
-    WCONN_WINDOW_MAX = 1 << 20     // larger windows fail to open (code 2)
+    WCONN_WINDOW_MAX = 1 << 20,    // larger windows fail to open (code 2)
+    WCONN_PENDING_MAX = 64         // connect requests a listener remembers
 };
 
 struct WCONN_STATE;
 
 // One distinct connect request a listener has answered. A closed accepted
 // connection leaves its entry as a tombstone (no channel): repeats of that
-// request are then dropped without reply.
+// request are then dropped without reply. A full list forgets its oldest
+// tombstone, so forged requests cannot make it grow; with no tombstone to
+// forget a new request is refused.
 struct PENDING_CONNECT {
     DATAGRAM_CHANNEL* channel;             // owned by the accepted connection
     char sender[NETLIB_TEXT_SIZE];

@@ -142,3 +142,41 @@ TEST_F(HandshakeTest, FailedAcceptLeavesNoEntryBehind)
     EXPECT_NE(conn_accept(listener), nullptr);
     EXPECT_EQ(drain(raw).size(), 1u);
 }
+
+// A flood of forged requests, each accepted and closed at once as a full
+// host does: the listener keeps at most WCONN_PENDING_MAX of them, and a
+// real client still gets in.
+TEST_F(HandshakeTest, ForgedRequestsDoNotGrowTheListenersMemory)
+{
+    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
+    ASSERT_EQ(conn_listen(listener), 0);
+    raw = channel_open(NETLIB_LOCAL_ID, nullptr);
+    ASSERT_EQ(channel_set_target(raw, "5000"), 0);
+    for (std::uint32_t key = 1; key <= 5000; key++) {
+        send_bytes(raw, connect_request(key));
+        CONNECTION* forged = conn_accept(listener);
+        ASSERT_NE(forged, nullptr) << key;
+        conn_close(forged);
+        ASSERT_LE(wconn_state(listener)->pending.size(), std::size_t(WCONN_PENDING_MAX));
+    }
+    drain(raw);
+
+    // Live connections are never forgotten: with the list full of them a
+    // new request is refused, and a known one still answered.
+    std::vector<CONNECTION*> live;
+    for (std::uint32_t key = 9000; live.size() < WCONN_PENDING_MAX; key++) {
+        send_bytes(raw, connect_request(key));
+        live.push_back(conn_accept(listener));
+        ASSERT_NE(live.back(), nullptr);
+    }
+    drain(raw);
+    send_bytes(raw, connect_request(1));
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 0u);
+    send_bytes(raw, connect_request(9000));
+    EXPECT_EQ(conn_accept(listener), nullptr);
+    EXPECT_EQ(drain(raw).size(), 1u);
+    conn_close(live[0]);
+    send_bytes(raw, connect_request(2));
+    EXPECT_NE(conn_accept(listener), nullptr);
+}

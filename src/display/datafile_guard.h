@@ -1,0 +1,21 @@
+// Datafiles are loaded by Allegro, whose loader and drawing functions trust
+// every size and count in the file: a damaged file can crash them, make them
+// free memory twice or loop. So a file is first loaded, each of its objects
+// used once and the file unloaded, in a child process; only when the child
+// got through does the game load it.
+#pragma once
+
+#include <allegro.h>
+
+// What the child may take before the file counts as damaged: seconds, and
+// memory beyond what the game holds (sizes in a damaged file can ask for
+// gigabytes, which must not make the machine swap).
+const int DATAFILE_PROBE_SECONDS = 5;
+const long DATAFILE_PROBE_MEMORY = 512L << 20;
+
+// The loaded datafile, or none when it is missing or the child failed.
+DATAFILE *load_datafile_guarded(const char *path);
+
+// Uses every object once as the game may: each image and sprite drawn, a
+// text written in each font; nested datafiles too.
+void draw_datafile_objects(const DATAFILE *dat, BITMAP *target);
