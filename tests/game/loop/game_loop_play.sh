@@ -6,7 +6,7 @@ tests=$1
 out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png
-"$tests" --gtest_filter='GameLoopPlayed.*' >"$out/log" 2>&1 &
+"$tests" --gtest_also_run_disabled_tests --gtest_filter='GameLoopPlayed.*' >"$out/log" 2>&1 &
 pid=$!
 fail() {
     echo "$*"

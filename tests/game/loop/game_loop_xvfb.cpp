@@ -1,6 +1,7 @@
 // Runs under a private Xvfb server: the game loop with the real window,
 // interface data and timer. GameLoopPlayed is driven from outside with real
-// mouse clicks and keys (game_loop_play.sh) and runs only from there.
+// mouse clicks and keys (game_loop_play.sh) and runs only from there: it is
+// disabled here and left out of the discovered tests.
 #include "app/highscore.h"
 #include "app/int_list.h"
 #include "app/settings.h"
@@ -182,7 +183,7 @@ TEST_F(GameLoop, CleanUpFreesTheGameAndEmptiesTheKeyBuffer)
 }
 
 // Driven from outside: the player clicks, presses Enter and leaves with ESC.
-TEST(GameLoopPlayed, UntilEscape)
+TEST(GameLoopPlayed, DISABLED_UntilEscape)
 {
     start_program();
     prepare_local_game();
