@@ -140,10 +140,12 @@ window_size() {
     xwininfo -id "$WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# Mean brightness of the window, 0 to 100.
+# Mean brightness of the window, 0 to 100; 0 once it is gone. (xwd, for
+# import can wait forever on a window that closes while it reads it.)
 brightness() {
-    import -window "$WIN" "$dir/screen.png"
-    convert "$dir/screen.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
+    b=$(xwd -id "$WIN" -silent 2>/dev/null |
+        convert xwd:- -colorspace Gray -format '%[fx:int(100*mean)]' info: 2>/dev/null)
+    echo "${b:-0}"
 }
 
 # Main menu buttons on an 800 x 600 window: offsets from the centre.
