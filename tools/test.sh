@@ -13,9 +13,7 @@ for variant in plain sanitize; do
   cmake -S "$root" -B "$dir" -DTESSERA_SANITIZE=$san >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests: $variant build"
-  # Screen tests drive a real X server with scripted input; under load a key
-  # can be lost, so a failing test gets up to two more tries.
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:3 || status=1
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || status=1
 done
 echo "== fuzz targets, 30 s each"
 sh "$root/tools/fuzz.sh" 30 || status=1

@@ -151,8 +151,15 @@ void read_settings()
     set_midi_volume(settings_midi_volume(get_midi_volume()));
     std::string dir = settings_game_dir(make_game_path(""));
     set_game_dir(dir.c_str());
-    if (chdir(make_game_path("")) != 0)
+    if (chdir(make_game_path("")) != 0) {
         std::perror(make_game_path(""));
+        return;
+    }
+    // Data file names are made from here on: a relative game directory must
+    // not be put in front of them a second time.
+    char here[GAME_PATH_SIZE];
+    get_current_dir(here, GAME_PATH_SIZE);
+    set_game_dir(here);
 }
 
 void desktop_fit()

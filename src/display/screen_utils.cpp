@@ -101,18 +101,27 @@ static void shade_gouraud(const SHADE_REQUEST &r, BITMAP *copy)
         draw_lit_sprite(r.bitmap, copy, r.x, r.y, 255 - r.c1);
 }
 
+// Allegro's gouraud routine reads up to eight bytes past the end of its
+// sprite's last row, and walks the rows as one block: the copy is the top of
+// a bitmap of its width with rows to spare below.
+enum { SPARE_ROWS = 8 };
+
 static void draw_shaded_rect(const SHADE_REQUEST &r)
 {
-    BITMAP *copy = create_bitmap_ex(bitmap_color_depth(r.bitmap), r.w, r.h);
-    if (!copy)
-        return;
-    blit(r.bitmap, copy, r.x, r.y, 0, 0, r.w, r.h);
-    int shading = config_flags & SHADING_MASK;
-    if (shading == SHADING_FLAT)
-        shade_flat(r, copy);
-    else if (shading != 0)
-        shade_gouraud(r, copy);
-    destroy_bitmap(copy);
+    BITMAP *room = create_bitmap_ex(bitmap_color_depth(r.bitmap), r.w, r.h + SPARE_ROWS);
+    BITMAP *copy = room ? create_sub_bitmap(room, 0, 0, r.w, r.h) : nullptr;
+    if (copy) {
+        clear_bitmap(room);
+        blit(r.bitmap, copy, r.x, r.y, 0, 0, r.w, r.h);
+        int shading = config_flags & SHADING_MASK;
+        if (shading == SHADING_FLAT)
+            shade_flat(r, copy);
+        else if (shading != 0)
+            shade_gouraud(r, copy);
+        destroy_bitmap(copy);
+    }
+    if (room)
+        destroy_bitmap(room);
 }
 
 void draw_shaded_rects()

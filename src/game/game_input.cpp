@@ -243,6 +243,11 @@ void one_key()
         chat_input[uoffset(chat_input, -1)] = '\0';
         request_redraw();
         break;
+    case KEY_ESC:
+        // A tap shorter than a frame is never seen held, only buffered.
+        if (!game_loop_ended)
+            leave_game();
+        break;
     default:
         chat_key(character);
     }

@@ -172,6 +172,8 @@ void prepare_lobby()
                          pawn_counts[p]);
     set_flag(row(SETUP_AUTO_END_TURN), D_SELECTED, autoendturn != 0);
     prepare_tilesets();
+    // A Start typed before the first frame must find it greyed already.
+    sync_lobby_start_button();
 }
 
 void sync_lobby_seats()

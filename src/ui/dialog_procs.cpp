@@ -19,11 +19,12 @@ namespace {
 typedef char *(*LIST_GETTER)(int index, int *size);
 
 // Rows marked dirty ask for the whole dialog to be redrawn before they take
-// input again.
+// input again. The end message passes: the dialog manager takes the last row
+// that answered it as the row that closed the dialog.
 template <typename PASS>
 int unless_dirty(int msg, DIALOG *d, int c, PASS pass)
 {
-    if (d->flags & D_DIRTY)
+    if ((d->flags & D_DIRTY) && msg != MSG_END)
         return D_REDRAW;
     return pass(msg, d, c);
 }

@@ -7,6 +7,9 @@ namespace {
 DIALOG_PLAYER *popup_player = nullptr;
 DIALOG *popup_dlg = nullptr;
 BITMAP *popup_background = nullptr;
+// A key queued before the open can end the dialog in its first step; the
+// next step reports that end.
+bool popup_ended = false;
 
 void save_background()
 {
@@ -37,6 +40,7 @@ int shut_down()
 {
     int result = shutdown_dialog(popup_player);
     popup_player = nullptr;
+    popup_ended = false;
     restore_background();
     return result;
 }
@@ -55,18 +59,17 @@ int open_popup_dialog(DIALOG *dlg, int focus, int run_to_end)
     popup_dlg = dlg;
     save_background();
     popup_player = init_dialog(dlg, focus);
-    if (run_to_end) {
-        while (update_dialog(popup_player)) {
-        }
-        return shut_down();
-    }
-    update_dialog(popup_player);
-    return -1;
+    popup_ended = !update_dialog(popup_player);
+    if (!run_to_end)
+        return -1;
+    while (!popup_ended)
+        popup_ended = !update_dialog(popup_player);
+    return shut_down();
 }
 
 int update_popup_dialog()
 {
-    if (!popup_player || update_dialog(popup_player))
+    if (!popup_player || (!popup_ended && update_dialog(popup_player)))
         return 0;
     return shut_down();
 }

@@ -13,7 +13,8 @@ trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/bin"
 cat >"$dir/bin/xmessage" <<STUB
 #!/bin/sh
-printf '%s\n' "\$@" >>"$dir/xmessage.txt"
+printf '%s\n' "\$@" >"$dir/xmessage.part"
+mv "$dir/xmessage.part" "$dir/xmessage.txt"
 STUB
 chmod +x "$dir/bin/xmessage"
 PATH="$dir/bin:$PATH"
@@ -28,38 +29,94 @@ fail() {
     exit 1
 }
 
-# Starts the program and waits for its window.
+# A checksum of what the X server shows.
+screen_sum() {
+    xwd -root -silent | md5sum
+}
+
+# Waits until the screen stops changing: the program has drawn what it had
+# to and waits for input.
+settle() {
+    last=$(screen_sum)
+    i=0
+    while :; do
+        sleep 0.1
+        now=$(screen_sum)
+        [ "$now" = "$last" ] && return 0
+        last=$now
+        i=$((i + 1))
+        [ $i -lt 600 ] || fail "the screen never settles"
+    done
+}
+
+# Waits until the screen differs from the checksum $1, then settles.
+settle_from() {
+    i=0
+    while [ "$(screen_sum)" = "$1" ]; do
+        sleep 0.05
+        i=$((i + 1))
+        [ $i -lt 600 ] || fail "the screen did not change${2:+ after $2}"
+    done
+    settle
+}
+
+# Waits until allegro_message has shown its text.
+wait_message() {
+    timeout 20 sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
+}
+
+# Starts the program and waits for its window and its first screen.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
     WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
     [ -n "$WIN" ] || fail "no window"
-    sleep 1.5
     xdotool mousemove --window "$WIN" 5 5
+    wait_shown || fail "no picture"
+    settle
+}
+
+# Waits until the window shows a picture: 0 once it does, 1 when the
+# program ends first.
+wait_shown() {
+    i=0
+    WIN=
+    until [ -n "$WIN" ] && [ "$(brightness)" -gt 5 ]; do
+        kill -0 "$pid" 2>/dev/null || return 1
+        WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
+        i=$((i + 1))
+        [ $i -lt 200 ] || fail "the screen stays black"
+        sleep 0.1
+    done
 }
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    i=0
-    while kill -0 "$pid" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -lt 200 ] || fail "still running"
-        sleep 0.1
-    done
+    timeout 20 tail --pid="$pid" -f /dev/null || fail "still running"
     wait "$pid"
     status=$?
     [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
     pid=
 }
 
+# A click changes the screen (or ends the program) unless its third word
+# says "unchanged"; the press is held long enough for a frame to see it.
 click() {
-    xdotool mousemove --window "$WIN" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
-    sleep "${3:-0.8}"
+    xdotool mousemove --window "$WIN" "$1" "$2"
+    settle
+    before=$(screen_sum)
+    xdotool mousedown 1 sleep 0.2 mouseup 1
+    if [ "${3:-}" = unchanged ]; then
+        settle
+    else
+        settle_from "$before" "a click at $1 $2"
+    fi
 }
 
 key() {
+    before=$(screen_sum)
     xdotool key "$@"
-    sleep 0.8
+    settle_from "$before" "key $*"
 }
 
 shot() {
@@ -83,10 +140,12 @@ window_size() {
     xwininfo -id "$WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# Mean brightness of the screen, 0 to 100.
+# Mean brightness of the window, 0 to 100; 0 once it is gone. (xwd, for
+# import can wait forever on a window that closes while it reads it.)
 brightness() {
-    import -window root "$dir/screen.png"
-    convert "$dir/screen.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
+    b=$(xwd -id "$WIN" -silent 2>/dev/null |
+        convert xwd:- -colorspace Gray -format '%[fx:int(100*mean)]' info: 2>/dev/null)
+    echo "${b:-0}"
 }
 
 # Main menu buttons on an 800 x 600 window: offsets from the centre.
@@ -102,7 +161,7 @@ help)
         timeout 20 "$tessera" $words >/dev/null 2>&1
         status=$?
         [ $status -eq 0 ] || fail "'$words' ended with $status"
-        grep -q "Valid command-line options are:" "$dir/xmessage.txt" 2>/dev/null ||
+        wait_message && grep -q "Valid command-line options are:" "$dir/xmessage.txt" ||
             fail "'$words' showed no option list"
         grep -q -- "-nosound" "$dir/xmessage.txt" || fail "option list cut short"
     done
@@ -136,35 +195,26 @@ methods)
         rm -f "$dir/xmessage.txt"
         "$tessera" -nosound "$m" >"$dir/out" 2>"$dir/err" &
         pid=$!
-        WIN=
-        i=0
-        while [ -z "$WIN" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do
-            WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-            sleep 0.2
-            i=$((i + 1))
-        done
         # The window may open before the method is refused.
-        sleep 1.5
-        if ! kill -0 "$pid" 2>/dev/null; then
+        if ! wait_shown; then
             wait "$pid"
             status=$?
             pid=
             [ $status -eq 1 ] || fail "$m ended with $status"
-            [ -s "$dir/xmessage.txt" ] || fail "$m ended without a message"
+            wait_message || fail "$m ended without a message: $(cat "$dir/out" "$dir/err")"
             echo "$m: not offered by this driver"
             continue
         fi
+        settle
         shot "$m"
-        b=$(brightness)
-        click $QUIT 0.2
+        click $QUIT
         finish
-        [ "$b" -gt 5 ] || fail "$m shows a black screen ($b)"
     done
     ;;
 quit)
     start -nosound
     shot menu
-    click $QUIT 0.2
+    click $QUIT
     finish
     [ -s "$dir/tessera.ini" ] || fail "no settings file"
     expect_setting game game_dir "$game"
@@ -188,13 +238,13 @@ display)
     shot before
     click 217 284          # "Run in windowed mode" off
     click 260 345          # "1024x768 "
-    click 320 370          # "32 bpp"
+    click 320 370 unchanged   # "32 bpp", the desktop's depth already
     shot after
     click 262 398          # Ok: the new mode is for the next start, which a message says
     shot message
     key Escape
     click $OPT_RETURN
-    click $QUIT 0.2
+    click $QUIT
     finish
     expect_setting video windowed 0
     expect_setting video width 1024
@@ -209,21 +259,21 @@ sound)
     shot after
     click 322 378          # Ok
     click $OPT_RETURN
-    click $QUIT 0.2
+    click $QUIT
     finish
     expect_setting sound digi_volume 0
     ;;
 theme)
     start -nosound
     click $OPTIONS
-    click $OPT_THEME 1.5
+    click $OPT_THEME
     shot selector
-    key End
+    xdotool key End
     xdotool key --repeat 120 BackSpace
     xdotool type "$game/deftheme.dat"
     key Return
     click $OPT_RETURN
-    click $QUIT 0.2
+    click $QUIT
     finish
     expect_setting game theme "$game/deftheme.dat"
     ;;
@@ -233,28 +283,38 @@ network)
     shot game-type
     click 400 297          # "Create Network game"
     shot dialog
-    click 400 378          # the nickname field
+    click 400 378 unchanged   # the nickname field
+    before=$(screen_sum)
     xdotool type "Alice"
-    sleep 0.5
+    settle_from "$before"
     shot typed
-    click 292 398 1.5      # Ok: the session starts, then its lobby
+    click 292 398      # Ok: the session starts, then its lobby
     shot lobby
-    key Escape
-    key Escape
-    click $QUIT 0.2
+    key Escape             # the lobby ends the session: the main menu
+    shot left
+    click $QUIT
     finish
     expect_setting network nickname Alice
     expect_setting network server 127.0.0.1
     expect_setting network type 2
     ;;
+relative)
+    # A game directory named relative to the start directory.
+    ln -s "$game" "$dir/data"
+    printf '[game]\ngame_dir = data\n' >"$dir/tessera.ini"
+    start -nosound
+    click $QUIT
+    finish
+    expect_setting game game_dir data
+    ;;
 highscore)
     printf '[highscore]\nname0 = Ada\nscore0 = 321\n' >>"$dir/tessera.ini"
     start -nosound
-    click $HIGHSCORE 1
+    click $HIGHSCORE
     shot table
-    click 10 10 1
+    click 10 10
     shot back
-    click $QUIT 0.2
+    click $QUIT
     finish
     expect_setting highscore name0 Ada
     ;;

@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        shutdown_screen_update();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         allegro_exit();
     }
@@ -164,7 +165,10 @@ TEST_F(ScreenTest, ViewBitmapsCoverTheirRectangles)
     EXPECT_EQ(get_view0_bitmap()->w, 100);
     EXPECT_EQ(get_view0_h(), 50);
     EXPECT_EQ(get_view1_bitmap()->w, SCREEN_W);   // an unset view covers the screen
-    frame([](BITMAP *) { clear_to_color(get_view0_bitmap(), rgb(RED)); });
+    frame([](BITMAP *b) {
+        clear_to_color(b, rgb(BLACK));
+        clear_to_color(get_view0_bitmap(), rgb(RED));
+    });
     expect_shown(10, 20, RED);
     expect_shown(109, 69, RED);
     expect_shown(110, 70, BLACK);
@@ -339,16 +343,25 @@ TEST_F(Screenshot, UnwritableDirectoryIsSilent)
     EXPECT_FALSE(exists("Screen00.pcx"));
 }
 
+// The frames of earlier tests are dropped by a first tick; the timer's own
+// tick is awaited, however late it comes.
 TEST_F(ScreenTest, FrameRateCountsFramesPerSecond)
 {
     open_window(UPDATE_DOUBLE_BUFFER);
-    ASSERT_EQ(install_timer(), 0);
-    start_fps_counter();
+    fps_timer_tick();
     for (int i = 0; i < 5; i++)
         frame([](BITMAP *b) { clear_to_color(b, rgb(RED)); });
-    rest(1500);
+    EXPECT_EQ(get_frame_count(), 5);
+    fps_timer_tick();
     EXPECT_EQ(get_fps(), 5);
     EXPECT_EQ(get_frame_count(), 0);
+
+    ASSERT_EQ(install_timer(), 0);
+    start_fps_counter();
+    frame([](BITMAP *b) { clear_to_color(b, rgb(RED)); });
+    while (get_frame_count() != 0)
+        rest(1);
+    EXPECT_EQ(get_fps(), 1);
     stop_fps_counter();
 }
 

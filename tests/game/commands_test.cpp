@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,6 +41,8 @@ protected:
         set_colour_slot(COL_YELLOW, 255, 255, 64);
         for (int j = 0; j < SCORE_SETTINGS; j++)
             score_settings[j] = score_settings_initial[j];
+        const int pawns[PAWN_KINDS] = {7, 1, 1, 1};
+        std::copy(pawns, pawns + PAWN_KINDS, pawn_counts);
         std::string error;
         ASSERT_TRUE(start_headless_game(HEADLESS_SETUP(), error)) << error;
         draw_mover_tile();
@@ -311,7 +315,6 @@ TEST_F(Commands, RuleCommandsInTheLobbyWhateverTheOwnSeat)
     execute_command("/cmen0,9");
     EXPECT_EQ(score_settings[SCORE_FARM], 9);
     EXPECT_EQ(pawn_counts[0], 9);
-    pawn_counts[0] = 7;
 }
 
 TEST_F(Commands, RotationTurnsOnlyTheTileInHand)

@@ -175,25 +175,32 @@ TEST_F(GameInput, OneKeyPerFrame)
     EXPECT_STREQ(chat_input, "ab");
 }
 
+// ESC is seen held, or only in the key buffer when the tap fell between
+// two frames, or both; either way the seat leaves once.
 TEST_F(GameInput, EscapeLeavesAndPassesTheTurn)
 {
     struct {
         int local;
+        bool held, buffered;
         int mover_after;
-    } cases[] = {{0, 1}, {1, 0}};
+    } cases[] = {{0, true, false, 1}, {1, true, false, 0}, {0, false, true, 1},
+                 {1, false, true, 0},  {0, true, true, 1}};
     for (auto c : cases) {
         seats[0].active = seats[1].active = -1;
         current_player = 0;
         local_player = c.local;
         game_loop_ended = 0;
         game_started = -1;
-        key[KEY_ESC] = 1;
+        key[KEY_ESC] = c.held;
+        if (c.buffered)
+            type_key(KEY_ESC, 27);
         game_input();
         key[KEY_ESC] = 0;
         EXPECT_EQ(game_loop_ended, -1);
         EXPECT_EQ(game_started, 0);
         EXPECT_EQ(seats[c.local].active, 0);
-        EXPECT_EQ(current_player, c.mover_after) << "local seat " << c.local;
+        EXPECT_EQ(current_player, c.mover_after)
+            << "local seat " << c.local << ", held " << c.held << ", buffered " << c.buffered;
     }
     game_loop_ended = 0;
 }

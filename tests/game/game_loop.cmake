@@ -9,6 +9,7 @@ target_compile_definitions(game_loop_tests PRIVATE TESSERA_GAME_DIR="${TESSERA_G
 set_target_properties(game_loop_tests PROPERTIES
   CROSSCOMPILING_EMULATOR "sh;${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh")
 gtest_discover_tests(game_loop_tests
+  TEST_FILTER "-GameLoopPlayed.*"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES LABELS game_loop DISCOVERY_TIMEOUT 60)
 add_test(NAME game_loop_played

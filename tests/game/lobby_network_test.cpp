@@ -83,6 +83,7 @@ protected:
     TEXTS host_starts()
     {
         init_session_state(SESSION_HOST);
+        game_started = 0;  // as the lobby that admits the client has it
         reset_relay();
         EXPECT_EQ(server_open_at(driver_index(LOCAL_HOST_NAME), HOST_PORT), 1);
         EXPECT_TRUE(connect_raw(client, LOCAL_HOST_NAME, HOST_PORT, [&] { serve(1); }));

@@ -175,6 +175,7 @@ TEST_F(Lobby, ChatLineIsEditedAndSentByTheHost)
 {
     init_session_state(SESSION_HOST);
     clear_chat_texts();
+    chat_input[0] = '\0';
     std::strcpy(seats[0].name, "Hana");
     lobby_chat_key(key(KEY_BACKSPACE, 8));
     EXPECT_STREQ(chat_input, "");

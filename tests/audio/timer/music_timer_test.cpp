@@ -91,9 +91,9 @@ TEST_F(MusicTimer, PauseAndResumeContinueTheTrack)
     set_playlist(long_playlist);
     play_next_music();
     ASSERT_TRUE(wait_playing(1));
-    rest(400);
+    while (midi_pos < 2)   // two beats into the track, however slow the machine
+        rest(5);
     long paused = midi_pos;
-    ASSERT_GE(paused, 2);
     pause_music();
     EXPECT_EQ(music_playing(), 0);
     resume_music();

@@ -1,4 +1,5 @@
-// The look of a host's lobby with its chat box on a real window.
+// The look of a host's lobby with its chat box on a real window, and the
+// local lobby driven by keys.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/popup.h"
+#include "ui/watchdog.h"
+
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,44 @@ TEST_F(LobbyScreen, HostLobbyShowsTheChatBox)
     EXPECT_EQ(save_bitmap("lobby_host.pcx", copy, pal), 0);
     destroy_bitmap(copy);
     close_popup_dialog();
+}
+
+struct LOBBY_KEYS {
+    const char *what;
+    bool tilesets_chosen;
+    std::vector<int> keys;   // scancode in the high byte, as readkey gives
+    int result;
+    int game_started;
+};
+
+// The keys are typed before the lobby opens, as a quick player does while
+// the screen comes up, and the name rows wait for their redraw, as they do
+// every 0.8 s; each key must still be taken for what it is.
+TEST_F(LobbyScreen, KeysTypedBeforeTheLobbyOpensAreTaken)
+{
+    const LOBBY_KEYS cases[] = {
+        {"c cancels", true, {KEY_C << 8 | 'c'}, 0, 0},
+        {"ESC leaves", true, {KEY_ESC << 8 | 27}, 0, 0},
+        {"o starts", true, {KEY_O << 8 | 'o'}, 1, -1},
+        {"o does nothing without a tile set", false,
+         {KEY_O << 8 | 'o', KEY_C << 8 | 'c'}, 0, 0},
+    };
+    for (const LOBBY_KEYS &c : cases) {
+        SCOPED_TRACE(c.what);
+        init_session_state(SESSION_LOCAL);
+        for (int i = 0; i < get_tileset_count(); i++)
+            write_tileset_chosen(get_tileset(i)->name.c_str(), c.tilesets_chosen);
+        for (int i = 0; i < SEAT_COUNT; i++)
+            dlg_game_setup[SETUP_SEAT_NAME + i].flags |= D_DIRTY;
+        clear_keybuf();
+        for (int k : c.keys)
+            simulate_keypress(k);
+        WATCHDOG watchdog(20);
+        EXPECT_EQ(game_setup_screen(), c.result);
+        EXPECT_EQ(game_started, c.game_started);
+        EXPECT_FALSE(keypressed());
+        free_tile_lines();
+    }
 }
 
 } // namespace

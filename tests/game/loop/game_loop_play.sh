@@ -8,28 +8,24 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 "$tests" --gtest_also_run_disabled_tests --gtest_filter='GameLoopPlayed.*' >"$out/log" 2>&1 &
 pid=$!
-i=0
-until grep -q "game window ready" "$out/log" 2>/dev/null && \
-      win=$(xdotool search --name "Tesseravale game loop test" 2>/dev/null | head -1) && [ -n "$win" ]; do
-    sleep 0.2
-    i=$((i + 1))
-    if [ $i -gt 100 ]; then
-        echo "no game window"
-        cat "$out/log"
-        kill $pid 2>/dev/null
-        exit 1
-    fi
-done
-sleep 1
+fail() {
+    echo "$*"
+    cat "$out/log"
+    kill $pid 2>/dev/null
+    exit 1
+}
+win=$(timeout 60 xdotool search --sync --onlyvisible --name "Tesseravale game loop test" | head -1)
+[ -n "$win" ] || fail "no game window"
+# The game is set up once the program says so; input typed before its first
+# frame waits in Allegro's buffers.
+timeout 60 sh -c "until grep -q 'game window ready' '$out/log'; do sleep 0.1; done" ||
+    fail "the game did not start"
 shot() { import -window root "$out/$1.png"; }
 # Board cell (128 + dx, 128 + dy) lies at view pixel (336 + 48 dx, 240 + 48 dy).
+# A press is held for a moment: the game reads the buttons once a frame.
 click_cell() {
-    xdotool mousemove --window "$win" $((336 + 48 * $1 + 24)) $((240 + 48 * $2 + 24))
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.05
-    xdotool mouseup 1
-    sleep 0.05
+    xdotool mousemove --window "$win" $((336 + 48 * $1 + 24)) $((240 + 48 * $2 + 24)) \
+        sleep 0.05 mousedown 1 sleep 0.05 mouseup 1
 }
 shot start
 for turn in 1 2 3 4 5 6 7 8 9 10 11 12; do
@@ -38,23 +34,12 @@ for turn in 1 2 3 4 5 6 7 8 9 10 11 12; do
         click_cell $d
     done
     xdotool mousemove --window "$win" 200 40
-    sleep 0.1
     [ $turn = 1 ] && shot turn1
     xdotool key --window "$win" Return
-    sleep 0.2
 done
 shot played
 xdotool key --window "$win" Escape
-i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 50 ]; do
-    sleep 0.2
-    i=$((i + 1))
-done
-if kill -0 $pid 2>/dev/null; then
-    echo "ESC did not end the game"
-    kill $pid
-    exit 1
-fi
+timeout 60 tail --pid=$pid -f /dev/null || fail "ESC did not end the game"
 wait $pid
 status=$?
 cat "$out/log"

@@ -1,6 +1,7 @@
 // Runs under a private Xvfb server: the game loop with the real window,
-// interface data and timer. The disabled test is the one a script drives
-// from outside with real mouse clicks and keys (game_loop_play.sh).
+// interface data and timer. GameLoopPlayed is driven from outside with real
+// mouse clicks and keys (game_loop_play.sh) and runs only from there: it is
+// disabled here and left out of the discovered tests.
 #include "app/highscore.h"
 #include "app/int_list.h"
 #include "app/settings.h"
@@ -78,6 +79,12 @@ protected:
     }
     void TearDown() override { cleanup_game(); }
 
+    // However slow the machine, the timer has counted at least n ticks.
+    static void wait_for_pending_ticks(int n)
+    {
+        while (pending_ticks.load() < n)
+            rest(1);
+    }
     static void click_at(int x, int y)
     {
         mouse_x = x;
@@ -104,25 +111,28 @@ protected:
     }
 };
 
+// The timer is held, so the ticks due are the ones the test sets.
 TEST_F(GameLoop, FirstFrameDrawsThenTicksCatchUp)
 {
+    remove_int(game_timer_tick);
+    reset_game_ticks();
     ASSERT_EQ(redraw_requested, -1);
     ASSERT_EQ(board_dirty, -1);
     mouse_x = view_w + 50;  // off the board: the mouse asks for nothing
     mouse_y = 200;
     ASSERT_NE(run_game_frame(), 0);
-    // Cleared by the drawing, unless a tick of the same frame drew a tile.
-    EXPECT_TRUE(board_dirty == 0 || hand[0] != -1) << "the first frame rendered the board view";
-    rest(100);
+    EXPECT_EQ(board_dirty, 0) << "the first frame rendered the board view";
+    EXPECT_EQ(hand[0], -1) << "no tick was due";
+    pending_ticks = 40;  // the main thread was held up for a second
     ASSERT_NE(run_game_frame(), 0);
     EXPECT_NE(hand[0], -1) << "the due ticks drew the first tile";
-    EXPECT_LE(pending_ticks.load(), 1);
+    EXPECT_EQ(pending_ticks.load(), 0);
+    install_game_timer(25);
 }
 
 TEST_F(GameLoop, QuitEndsTheLoopAtTheFirstTickOfTheBatch)
 {
-    rest(200);
-    ASSERT_GT(pending_ticks.load(), 2);
+    wait_for_pending_ticks(3);
     quit_requested = 1;
     EXPECT_EQ(run_game_frame(), 0);
     EXPECT_GT(pending_ticks.load(), 1) << "the rest of the batch is not run";

@@ -165,6 +165,8 @@ protected:
         board_view_bitmap = nullptr;
         board_dirty = 0;
     }
+    // The pages go before Allegro does, as at the program's end.
+    static void TearDownTestSuite() { shutdown_screen_update(); }
 
     void start(int seat_count, unsigned seed)
     {

@@ -87,6 +87,8 @@ int run_host(int clients, const char *end_file)
     session_mode = SESSION_HOST;
     if (!start_session())
         return 1;
+    std::printf("hosting\n");
+    std::fflush(stdout);
     game_started = session_closed = 0;
     while (!seats_present(clients)) {
         serve_clients();

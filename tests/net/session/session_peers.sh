@@ -30,7 +30,7 @@ wait_for() {
 
 "$peer" host 4 "$work/end" >"$work/host.log" 2>&1 &
 host=$!
-sleep 0.3
+wait_for host "^hosting"
 seat=1
 for name in Ann Bo Cy Dee; do
     mode=stay; [ $name = Dee ] && mode=leave

@@ -2,6 +2,7 @@
 // test with "Local Host" started, and raw datagram helpers.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,18 +43,22 @@ inline BYTES le32(std::uint32_t v)
             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
 }
 
+// Built at their full size: growing a four-byte vector misleads the
+// compiler's bounds warnings.
 inline BYTES data_packet(std::uint32_t seq, const std::string& message)
 {
-    BYTES p = le32(seq);
-    p.insert(p.end(), message.begin(), message.end());
+    BYTES p(4 + message.size());
+    BYTES s = le32(seq);
+    std::copy(s.begin(), s.end(), p.begin());
+    std::copy(message.begin(), message.end(), p.begin() + 4);
     return p;
 }
 
 inline BYTES ack_packet(std::uint32_t seq)
 {
-    BYTES p(4, 0);
+    BYTES p(8, 0);
     BYTES s = le32(seq);
-    p.insert(p.end(), s.begin(), s.end());
+    std::copy(s.begin(), s.end(), p.begin() + 4);
     return p;
 }
 

@@ -7,10 +7,8 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace dialog_screen {
 
@@ -76,21 +74,6 @@ void script_when_shown(int x, int y, int r, int g, int b, const std::string &xdo
 void press(int scancode, int ascii)
 {
     simulate_keypress(scancode << 8 | ascii);
-}
-
-WATCHDOG::WATCHDOG(unsigned seconds)
-{
-    std::signal(SIGALRM, [](int) {
-        static const char text[] = "a modal dialog did not return\n";
-        (void)!write(2, text, sizeof text - 1);
-        _exit(3);
-    });
-    alarm(seconds);
-}
-
-WATCHDOG::~WATCHDOG()
-{
-    alarm(0);
 }
 
 int count_colour(BITMAP *bmp, int x, int y, int w, int h, int colour)

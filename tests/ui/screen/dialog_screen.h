@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ui/watchdog.h"
+
 namespace dialog_screen {
 
 extern const char TITLE[];
@@ -27,15 +29,6 @@ const EARLY_COLOURS &early_colours();
 void script_when_shown(int x, int y, int r, int g, int b, const std::string &xdotool_args);
 // Allegro's key buffer, for input without the X server.
 void press(int scancode, int ascii = 0);
-
-// Ends the process if a modal dialog does not return in time.
-class WATCHDOG {
-public:
-    explicit WATCHDOG(unsigned seconds);
-    ~WATCHDOG();
-    WATCHDOG(const WATCHDOG &) = delete;
-    WATCHDOG &operator=(const WATCHDOG &) = delete;
-};
 
 int count_colour(BITMAP *bmp, int x, int y, int w, int h, int colour);
 

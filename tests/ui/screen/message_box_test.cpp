@@ -14,7 +14,6 @@
 namespace {
 
 using dialog_screen::press;
-using dialog_screen::WATCHDOG;
 
 // Held long enough for the dialog's polling to see the button down.
 const std::string CLICK = "sleep 0.3 mousedown 1 sleep 0.3 mouseup 1";

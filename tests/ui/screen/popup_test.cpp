@@ -85,9 +85,19 @@ TEST_F(Popup, ASecondOpenIsRefusedWhileOneRuns)
     EXPECT_EQ(covered(), 0);
 }
 
+TEST_F(Popup, AKeyQueuedBeforeTheOpenEndsTheDialogAtTheNextStep)
+{
+    press(KEY_O, 'o');
+    ASSERT_EQ(open_popup_dialog(dlg_message, -1, 0), -1);
+    EXPECT_EQ(popup_dialog_active(), -1);
+    EXPECT_EQ(update_popup_dialog(), 4);
+    EXPECT_EQ(popup_dialog_active(), 0);
+    EXPECT_EQ(covered(), 0);
+}
+
 TEST_F(Popup, RunToEndReturnsTheClosingRow)
 {
-    dialog_screen::WATCHDOG watchdog(20);
+    WATCHDOG watchdog(20);
     press(KEY_O, 'o');
     EXPECT_EQ(open_popup_dialog(dlg_message, -1, 1), 4);
     EXPECT_EQ(popup_dialog_active(), 0);
