@@ -239,9 +239,11 @@ int game_setup_screen()
     draw_background();
     prepare_lobby();
     show_mouse(screen);
+    lobby_chat_input();
     open_popup_dialog(dlg_game_setup, -1, 0);
     int result = 0;
     while (popup_dialog_active() && !quit_requested) {
+        lobby_chat_input();
         result = update_popup_dialog();
         sync_lobby_seats();
         sync_lobby_rules();

@@ -70,10 +70,21 @@ void lobby_chat_key(int key)
     }
 }
 
+void lobby_chat_input()
+{
+    while (networked && mouse_y > view_h && keypressed()) {
+        int key = readkey();
+        if (key >> 8 == KEY_ESC) {
+            // Put back for the dialog step that follows: ESC still leaves.
+            simulate_keypress(key);
+            return;
+        }
+        lobby_chat_key(key);
+    }
+}
+
 void lobby_chat_step()
 {
-    if (mouse_y > view_h && keypressed())
-        lobby_chat_key(readkey());
     if (!chat_dirty)
         return;
     draw_chat_box();

@@ -4,6 +4,9 @@
 
 // One key as readkey gives it (scancode high byte, character low byte).
 void lobby_chat_key(int key);
-// Takes at most one waiting key while the pointer is over the chat lines,
-// then redraws the box when something changed.
+// In a network lobby, takes every waiting key while the pointer is over the
+// chat lines, before the dialog's step could read one: a typed 'c' or 'o' is text there, not
+// Cancel or Start. ESC is left to the dialog.
+void lobby_chat_input();
+// Redraws the box when something changed.
 void lobby_chat_step();

@@ -19,6 +19,7 @@
 #include "ui/popup.h"
 #include "ui/watchdog.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -101,6 +102,30 @@ TEST_F(LobbyScreen, KeysTypedBeforeTheLobbyOpensAreTaken)
         EXPECT_FALSE(keypressed());
         free_tile_lines();
     }
+}
+
+// With the pointer over the chat lines every key typed is text, even one
+// the dialog would take for Cancel or Start; ESC still leaves the lobby.
+TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
+{
+    init_session_state(SESSION_HOST);
+    clear_chat_texts();
+    std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
+    position_mouse(10, SCREEN_H - 4);
+    clear_keybuf();
+    for (int k : {KEY_C << 8 | 'c', KEY_O << 8 | 'o', KEY_H << 8 | 'h', KEY_ENTER << 8 | 13,
+                  KEY_ESC << 8 | 27})
+        simulate_keypress(k);
+    WATCHDOG watchdog(20);
+    EXPECT_EQ(game_setup_screen(), 0);
+    EXPECT_EQ(game_started, 0);
+    EXPECT_FALSE(keypressed());
+    bool sent = false;
+    for (const CHAT_LINE &line : chat_lines)
+        sent = sent || std::strstr(line.text, "coh");
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(chat_input[0], 0);
+    free_tile_lines();
 }
 
 } // namespace
