@@ -1,7 +1,7 @@
 // Frame cost of the screen update methods in an 800 x 600 window, each set
 // against the cheapest possible frame: one memory-to-memory blit of the same
 // size. For dirty rectangles also a frame that changes only a few small areas.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/dirty_rects.h"
 #include "display/screen.h"
 #include "display/video_mode.h"

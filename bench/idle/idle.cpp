@@ -8,7 +8,7 @@
 // The game runs as it starts for a player, on the main thread; a second
 // thread steers it with xdotool, watches its state and measures.
 #include "app/startup.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "ui/popup.h"

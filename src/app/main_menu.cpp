@@ -1,14 +1,18 @@
 #include "app/main_menu.h"
 
-#include "app/highscore.h"
+#include "base/highscore.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "display/colours.h"
 #include "display/dirty_rects.h"
 #include "display/screen.h"
 #include "display/screen_utils.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
+#include "game/game_loop.h"
+#include "game/lobby.h"
+#include "game/menu_loop.h"
 #include "game/session.h"
+#include "net/session/session_start.h"
 #include "ui/cursors.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
@@ -143,4 +147,12 @@ int main_menu()
             return leave_for_quit();
         }
     }
+}
+
+void menu_loop()
+{
+    init_game_data();
+    while (main_menu() != 0)
+        if (start_session() != 0)
+            run_session({game_setup_screen, run_game});
 }

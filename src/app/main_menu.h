@@ -10,4 +10,10 @@ extern const char version_line[];
 // program is to end (Quit, Escape or the window's close button).
 int main_menu();
 
+// The program's life after start-up: the main menu, then a session in which
+// the lobby and the game take turns until the lobby is left, then the main
+// menu again. Returns when the player quits from the main menu or the
+// window's close button was pressed.
+void menu_loop();
+
 #endif

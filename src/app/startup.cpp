@@ -1,22 +1,23 @@
 #include "app/startup.h"
 
-#include "app/geometry.h"
-#include "app/highscore.h"
-#include "app/paths.h"
-#include "app/settings.h"
+#include "base/geometry.h"
+#include "base/highscore.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "audio/sound.h"
 #include "audio/sound_lists.h"
 #include "display/frame_rate.h"
 #include "display/screen.h"
 #include "display/video_mode.h"
-#include "game/game_timer.h"
-#include "game/menu_loop.h"
+#include "base/game_timer.h"
+#include "app/main_menu.h"
+#include "game/session_link.h"
 #include "net/session/session_ui.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/input_latch.h"
 #include "ui/message_box.h"
-#include "ui/net_options.h"
+#include "net/session/net_options.h"
 
 #include <allegro.h>
 
@@ -205,6 +206,7 @@ void load_data()
     load_gui_data();
     init_dialogs();
     init_screen_update();
+    install_game_link();
     set_session_ui(
         SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step});
 }

@@ -1,6 +1,6 @@
 #include "audio/sound.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "audio/sound_lists.h"
 
 #include <allegro.h>

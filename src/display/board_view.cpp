@@ -1,6 +1,6 @@
 #include "display/board_view.h"
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 #include "display/cell_graphics.h"
 #include "display/theme.h"
 #include "rules/board.h"

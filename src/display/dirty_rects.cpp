@@ -1,7 +1,7 @@
 #include "display/dirty_rects.h"
 
-#include "app/geometry.h"
-#include "app/settings.h"
+#include "base/geometry.h"
+#include "base/settings.h"
 
 #include <allegro.h>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "display/screen.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/dirty_rects.h"
 #include "display/frame_rate.h"

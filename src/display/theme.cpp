@@ -1,6 +1,6 @@
 #include "display/theme.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "display/datafile_guard.h"
 
 #include <cstdlib>

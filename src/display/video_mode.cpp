@@ -1,6 +1,6 @@
 #include "display/video_mode.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <allegro.h>
 

@@ -9,7 +9,7 @@
 
 #include "display/colours.h"
 #include "game/game_options.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "rules/board.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 #include "audio/sound.h"
 #include "display/screen_utils.h"
 #include "game/game_setup.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "net/session/distribution.h"

@@ -2,13 +2,13 @@
 
 #include <allegro.h>
 
-#include "app/int_list.h"
+#include "base/int_list.h"
 #include "display/theme.h"
 #include "game/game_input.h"
 #include "game/game_screen.h"
 #include "game/game_setup.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "rules/deck.h"
 #include "rules/players.h"

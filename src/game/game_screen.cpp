@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 #include "display/board_view.h"
 #include "display/colours.h"
 #include "display/dirty_rects.h"

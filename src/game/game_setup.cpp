@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/int_list.h"
+#include "base/int_list.h"
 #include "audio/music.h"
 #include "display/dirty_rects.h"
 #include "display/screen.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/geometry.h"
-#include "app/highscore.h"
+#include "base/geometry.h"
+#include "base/highscore.h"
 #include "audio/sound.h"
 #include "game/commands.h"
 #include "game/game_options.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "net/session/distribution.h"

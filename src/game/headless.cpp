@@ -12,9 +12,10 @@
 #include "game/commands.h"
 #include "game/game_options.h"
 #include "game/game_start.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
+#include "game/session_link.h"
 #include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/pawns.h"
@@ -201,6 +202,7 @@ bool start_headless_game(const HEADLESS_SETUP &setup, std::string &error)
     end_headless_game();
     if (!load_tile_lines(setup.tileset, error))
         return false;
+    install_game_link();
     init_session_state(SESSION_LOCAL);
     for (int i = 0; i < setup.seats; i++)
         seats[i].active = -1;

@@ -13,13 +13,14 @@
 #include "game/game_input.h"
 #include "game/game_start.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/headless.h"
 #include "game/lobby.h"
 #include "game/lobby_start.h"
 #include "game/menu_loop.h"
 #include "game/session.h"
+#include "game/session_link.h"
 #include "net/session/netlayer.h"
 #include "net/session/session_start.h"
 #include "net/session/session_ui.h"
@@ -310,6 +311,7 @@ void headless_game()
 int run_headless_session(const HEADLESS_PEER &peer)
 {
     plan = peer;
+    install_game_link();
     if (plan.clients.empty())
         plan.clients.push_back(0);
     set_session_ui({print_message, keep_options, no_escape, lobby_pause});

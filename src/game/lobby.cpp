@@ -6,11 +6,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "game/commands.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/lobby_chat.h"
 #include "game/lobby_start.h"
 #include "game/session.h"

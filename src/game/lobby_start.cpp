@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "game/lobby.h"
 #include "game/session.h"
 #include "net/session/distribution.h"

@@ -1,10 +1,7 @@
 #include "game/menu_loop.h"
 
-#include "app/main_menu.h"
-#include "game/game_loop.h"
 #include "game/game_options.h"
 #include "game/game_view.h"
-#include "game/lobby.h"
 #include "game/session.h"
 #include "net/session/session_start.h"
 #include "rules/tileset.h"
@@ -33,12 +30,4 @@ void init_game_data()
     set_view_layout(SCREEN_W, SCREEN_H, text_height(font), text_height(chat_font));
     nickname[0] = '\0';
     scan_tilesets();
-}
-
-void menu_loop()
-{
-    init_game_data();
-    while (main_menu() != 0)
-        if (start_session() != 0)
-            run_session({game_setup_screen, run_game});
 }

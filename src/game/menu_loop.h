@@ -1,11 +1,8 @@
-// The program's life after start-up: the main menu, then a session (local,
-// host or join) in which the lobby and the game take turns until the lobby
-// is left, then the main menu again, until the player quits.
+// What the program's menu loop runs: the game data set up once, then for
+// each started session (local, host or join) the lobby and the game taking
+// turns until the lobby is left.
 #pragma once
 
-// Returns when the player quits from the main menu or the window's close
-// button was pressed.
-void menu_loop();
 // Once per run: the game screen's layout, an empty nickname and the
 // tile-set catalogue of the current directory.
 void init_game_data();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 
 SEAT seats[SEAT_COUNT];
 char *seat_name_ptrs[SEAT_COUNT];
@@ -58,6 +58,9 @@ void init_session_state(int mode)
         is_host = 0;
         networked = -1;
         join_done = 0;
+        // Flags left by an earlier session must not end this join at once.
+        game_started = 0;
+        session_closed = 0;
         return;
     }
     networked = mode == SESSION_HOST ? -1 : 0;

@@ -4,7 +4,9 @@
 // executor; the rest is local to a peer and marked so.
 #pragma once
 
-enum { SEAT_COUNT = 8, CHAT_LINE_COUNT = 8, NAME_LENGTH = 128 };
+#include "net/session/game_link.h"
+
+enum { CHAT_LINE_COUNT = 8, NAME_LENGTH = 128 };
 
 struct SEAT {
     char name[NAME_LENGTH];  // at most 127 characters
@@ -59,8 +61,6 @@ extern CHAT_LINE chat_lines[CHAT_LINE_COUNT];
 extern int chat_next;  // slot of the next line, also the oldest one
 extern char chat_input[128];
 extern int chat_dirty;
-
-enum { SESSION_LOCAL = 1, SESSION_HOST = 2, SESSION_JOIN = 3 };
 
 // Session start: eight absent, inactive "Player %d" seats, then the mode's
 // own flags.

@@ -4,7 +4,7 @@
 #include "display/colours.h"
 #include "display/screen.h"
 #include "display/screen_utils.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "ui/button_procs.h"
 #include "ui/gui_data.h"
 

@@ -1,6 +1,6 @@
 #include "ui/gui_data.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "display/colours.h"
 #include "display/datafile_guard.h"
 #include "ui/cursors.h"

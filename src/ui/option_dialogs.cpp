@@ -1,7 +1,7 @@
 #include "ui/option_dialogs.h"
 
-#include "app/paths.h"
-#include "app/settings.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "audio/sound.h"
 #include "display/theme.h"
 #include "ui/dialog_lists.h"

@@ -9,7 +9,7 @@ add_executable(readable_screens_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/display/text_contrast.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/display/x_window_pixels.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_window.cpp)
-target_link_libraries(readable_screens_tests PRIVATE tessera_engine PkgConfig::X11
+target_link_libraries(readable_screens_tests PRIVATE tessera_test_engine PkgConfig::X11
   GTest::gtest GTest::gtest_main)
 target_include_directories(readable_screens_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(readable_screens_tests PRIVATE TESSERA_GAME_DIR="${TESSERA_GAME_DIR}")

@@ -1,6 +1,6 @@
 // The command line and the desktop fit, on the settings word and the wanted
 // video values.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/startup.h"
 
 #include <gtest/gtest.h>

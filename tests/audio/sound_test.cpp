@@ -1,6 +1,6 @@
 #include "audio/sound.h"
 #include "audio/sound_lists.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "fixtures.h"
 #include "ui/temp_dir.h"
 

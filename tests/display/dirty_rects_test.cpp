@@ -1,6 +1,6 @@
 #include "display/dirty_rects.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 #include <vector>

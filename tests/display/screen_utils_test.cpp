@@ -1,6 +1,6 @@
 #include "display/screen_utils.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 
 #include <allegro.h>

@@ -1,6 +1,6 @@
 // Runs under a private Xvfb server (with_xvfb.sh): opens real graphics modes
 // and reads back what reached the X server.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/dirty_rects.h"
 #include "display/frame_rate.h"

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/highscore.h"
-#include "app/settings.h"
+#include "base/highscore.h"
+#include "base/settings.h"
 #include "fuzz_files.h"
 #include "game/game_options.h"
 #include "rules/players.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/highscore.h"
-#include "app/int_list.h"
+#include "base/highscore.h"
+#include "base/int_list.h"
 #include "display/colours.h"
 #include "game/game_input.h"
 #include "game/game_start.h"
 #include "game/game_setup.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "rules/board.h"

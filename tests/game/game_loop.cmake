@@ -3,7 +3,7 @@
 # xdotool, with screenshots in the test's working directory.
 add_executable(game_loop_tests ${CMAKE_CURRENT_SOURCE_DIR}/game/loop/game_loop_xvfb.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_window.cpp)
-target_link_libraries(game_loop_tests PRIVATE tessera_engine GTest::gtest GTest::gtest_main)
+target_link_libraries(game_loop_tests PRIVATE tessera_test_engine GTest::gtest GTest::gtest_main)
 target_include_directories(game_loop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(game_loop_tests PRIVATE TESSERA_GAME_DIR="${TESSERA_GAME_DIR}")
 set_target_properties(game_loop_tests PROPERTIES

@@ -7,7 +7,7 @@ endif()
 add_executable(game_screen_tests ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_screen_xvfb.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/display/x_window_pixels.cpp)
-target_link_libraries(game_screen_tests PRIVATE tessera_engine PkgConfig::X11
+target_link_libraries(game_screen_tests PRIVATE tessera_test_engine PkgConfig::X11
   GTest::gtest GTest::gtest_main)
 target_include_directories(game_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(game_screen_tests PRIVATE TESSERA_GAME_DIR="${TESSERA_GAME_DIR}")

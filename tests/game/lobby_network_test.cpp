@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/headless.h"
 #include "game/lobby_start.h"
 #include "game/session.h"

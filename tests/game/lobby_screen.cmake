@@ -6,7 +6,7 @@ if(NOT TARGET PkgConfig::X11)
 endif()
 add_executable(lobby_screen_tests ${CMAKE_CURRENT_SOURCE_DIR}/game/lobby_screen/lobby_xvfb.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_window.cpp)
-target_link_libraries(lobby_screen_tests PRIVATE tessera_engine GTest::gtest GTest::gtest_main)
+target_link_libraries(lobby_screen_tests PRIVATE tessera_test_engine GTest::gtest GTest::gtest_main)
 target_include_directories(lobby_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(lobby_screen_tests PRIVATE TESSERA_GAME_DIR="${TESSERA_GAME_DIR}")
 set_target_properties(lobby_screen_tests PROPERTIES

@@ -9,7 +9,7 @@
 
 #include "game/game_input.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/headless.h"
 #include "game/lobby.h"
 #include "game/session.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 file(GLOB ui_screen_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/screen/*.cpp)
 add_executable(ui_screen_tests ${ui_screen_srcs}
   ${CMAKE_CURRENT_SOURCE_DIR}/display/x_window_pixels.cpp)
-target_link_libraries(ui_screen_tests PRIVATE tessera_engine PkgConfig::X11
+target_link_libraries(ui_screen_tests PRIVATE tessera_test_engine PkgConfig::X11
   GTest::gtest GTest::gtest_main)
 target_include_directories(ui_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/ui ${CMAKE_CURRENT_SOURCE_DIR}/display)

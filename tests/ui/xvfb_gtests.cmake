@@ -2,7 +2,7 @@
 # that needs a window or Allegro's timer, run whole on a private Xvfb server.
 function(tessera_xvfb_gtests name label timeout)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE tessera_engine GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE tessera_test_engine GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TESSERA_GAME_DIR="${TESSERA_GAME_DIR}")
   add_test(NAME ${name}

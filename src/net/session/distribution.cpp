@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/commands.h"
-#include "game/session.h"
+#include "net/session/game_link.h"
 #include "net/session/netlayer.h"
 
 char command_buffer[COMMAND_BUFFER_SIZE];
@@ -30,15 +29,17 @@ int stage(const char *command)
 
 void send_command(const char *command)
 {
-    if (!networked) {
-        execute_command(command);
+    const GAME_LINK &game = game_link();
+    SESSION_FACTS session = game.session_facts();
+    if (!session.networked) {
+        game.execute_command(command);
         return;
     }
-    if (is_host) {
+    if (session.is_host) {
         int length = stage(command);
         if (length == 0)
             return;
-        execute_command(command_buffer);
+        game.execute_command(command_buffer);
         server_send_all(command_buffer, length);
         return;
     }
@@ -46,7 +47,7 @@ void send_command(const char *command)
     // A host that takes nothing any more ends the session here as its
     // shutdown notice would.
     if (length > 0 && client_send(command_buffer, length) != 0 && client_connect_progress() < 0)
-        execute_command("/BYE");
+        game.execute_command("/BYE");
 }
 
 void check_host()
@@ -54,6 +55,6 @@ void check_host()
     if (client_connect_progress() > 0)
         return;
     std::printf("Server is not responding!");
-    if (client_host_lost() && !session_closed)
-        execute_command("/BYE");
+    if (client_host_lost() && !game_link().session_facts().session_closed)
+        game_link().execute_command("/BYE");
 }

@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/commands.h"
-#include "game/game_timer.h"
-#include "game/session.h"
+#include "base/game_timer.h"
 #include "net/session/distribution.h"
+#include "net/session/game_link.h"
 #include "net/session/netlayer.h"
 
 int sender_slot;
@@ -25,7 +24,7 @@ int in_left_game[SEAT_COUNT];
 // A game runs: the host's own, or one it left that a client still plays.
 bool game_running()
 {
-    if (game_started)
+    if (game_link().session_facts().game_started)
         return true;
     for (int flag : in_left_game)
         if (flag)
@@ -40,14 +39,17 @@ void send_to_slot(int slot)
 
 void welcome(int slot)
 {
-    std::snprintf(command_buffer, sizeof command_buffer, "%s%s", "/VER", game_version);
+    const GAME_LINK &game = game_link();
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%s", "/VER", game.version);
     send_to_slot(slot);
-    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", "/INIT", random_seed, slot + 2);
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", "/INIT",
+                  game.session_facts().random_seed, slot + 2);
     send_to_slot(slot);
     for (int seat = 0; seat < SEAT_COUNT; seat++) {
-        if (!seats[seat].present)
+        if (!game.seat_present(seat))
             continue;
-        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm", seat, seats[seat].name);
+        std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm", seat,
+                      game.seat_name(seat));
         send_to_slot(slot);
     }
     std::snprintf(command_buffer, sizeof command_buffer, "%sWelcome!", "/MSG");
@@ -62,7 +64,7 @@ void welcome(int slot)
     send_to_slot(slot);
     if (server_slot_occupied(slot)) {
         welcomed[slot] = 1;
-        player_count++;
+        game.count_player(1);
     }
 }
 
@@ -76,7 +78,7 @@ void admit_newcomer()
 // "/MSG" with the seat's name in one of the announcement forms.
 void announce(const char *format, int seat)
 {
-    std::snprintf(command_buffer, sizeof command_buffer, format, "/MSG", seats[seat].name);
+    std::snprintf(command_buffer, sizeof command_buffer, format, "/MSG", game_link().seat_name(seat));
     send_command(command_buffer);
 }
 
@@ -96,7 +98,7 @@ void client_quit(int slot)
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/GONE", seat);
     send_command(command_buffer);
     request_redraw();
-    player_count--;
+    game_link().count_player(-1);
 }
 
 void note_lost_clients(void (*before_command)())
@@ -130,9 +132,11 @@ bool is_own_move(const char *message, int seat)
 {
     static const char *const moves[] = {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"};
     for (const char *keyword : moves)
-        if (begins_with(message, keyword))
-            return seats[seat].active && game_running() &&
-                   (!game_started || current_player == seat);
+        if (begins_with(message, keyword)) {
+            SESSION_FACTS session = game_link().session_facts();
+            return game_link().seat_active(seat) && game_running() &&
+                   (!session.game_started || session.current_player == seat);
+        }
     return false;
 }
 
@@ -141,14 +145,14 @@ void relay_chat(int slot)
     // Cut to one message: the line is far shorter on every screen anyway.
     std::snprintf(command_buffer, MESSAGE_LIMIT, "%s#%d: %.1000s", "/msg", slot, receive_buffer + 4);
     server_send_all(command_buffer, static_cast<int>(std::strlen(command_buffer)) + 1);
-    execute_command(command_buffer);
+    game_link().execute_command(command_buffer);
 }
 
 // A client's ESC. One that ends the game the host left, and arrives after
 // the host started the next, belongs to that old game: the seat stays in.
 void relay_leave(int seat)
 {
-    bool old_game = in_left_game[seat] && game_started;
+    bool old_game = in_left_game[seat] && game_link().session_facts().game_started;
     in_left_game[seat] = 0;
     if (old_game)
         return;
@@ -199,7 +203,7 @@ void serve_clients(void (*before_command)())
 void host_left_game()
 {
     for (int seat = 1; seat < SEAT_COUNT; seat++)
-        in_left_game[seat] = seats[seat].active;
+        in_left_game[seat] = game_link().seat_active(seat);
 }
 
 void reset_relay()

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/commands.h"
-#include "game/session.h"
 #include "net/session/distribution.h"
+#include "net/session/game_link.h"
 #include "net/session/netlayer.h"
 #include "net/session/relay.h"
 #include "net/session/session_ui.h"
@@ -25,13 +24,16 @@ void tell_if_host_lost()
 // The options dialog; false when it was cancelled, which starts nothing.
 bool ask_network_options()
 {
-    session_ui().network_options(server_address, nickname, &net_driver_type);
-    return net_driver_type >= 0;
+    const GAME_LINK &game = game_link();
+    session_ui().network_options(game.server_address, game.nickname, game.net_driver_type);
+    return *game.net_driver_type >= 0;
 }
 
 void send_own_name()
 {
-    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm", player_count - 1, nickname);
+    const GAME_LINK &game = game_link();
+    std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%s", "/pnm",
+                  game.session_facts().player_count - 1, game.nickname);
     send_command(command_buffer);
 }
 
@@ -41,7 +43,7 @@ int start_host()
     reset_relay();
     if (!ask_network_options())
         return 0;
-    if (!server_open(net_driver_type)) {
+    if (!server_open(*game_link().net_driver_type)) {
         server_close();
         session_ui().show_message("Error - cannot start server!\n");
         return 0;
@@ -67,18 +69,18 @@ int wait_for_connection()
 
 bool other_version(const char *message)
 {
-    return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_version) != 0;
+    return std::strncmp(message, "/VER", 4) == 0 && std::strcmp(message + 4, game_link().version) != 0;
 }
 
 // Executes the host's welcome as it arrives; 0 after another version. What
 // follows "/IDONE" belongs to the lobby and waits for it.
 int take_welcome()
 {
-    while (!join_done && client_receive(receive_buffer) > 0) {
+    while (!game_link().session_facts().join_done && client_receive(receive_buffer) > 0) {
         std::fflush(stdout);
         if (other_version(receive_buffer))
             return 0;
-        execute_command(receive_buffer);
+        game_link().execute_command(receive_buffer);
     }
     return 1;
 }
@@ -86,22 +88,24 @@ int take_welcome()
 // Until "/IDONE": -1 joined, 0 refused or given up (the connection closed).
 int wait_for_welcome()
 {
-    while (!join_done) {
+    while (!game_link().session_facts().join_done) {
         check_host();
         const char *refusal = nullptr;
-        if (!take_welcome())
+        bool same_version = take_welcome();
+        SESSION_FACTS session = game_link().session_facts();
+        if (!same_version)
             refusal = version_text;
         // A shutdown also marks a game as started: it is no refusal.
-        else if (!join_done && game_started && !session_closed)
+        else if (!session.join_done && session.game_started && !session.session_closed)
             refusal = late_text;
         if (refusal) {
             client_close();
             session_ui().show_message(refusal);
             return 0;
         }
-        if (join_done)
+        if (session.join_done)
             break;
-        if (session_ui().escape_held() || session_closed) {
+        if (session_ui().escape_held() || session.session_closed) {
             client_close();
             tell_if_host_lost();
             return 0;
@@ -114,12 +118,10 @@ int wait_for_welcome()
 int start_join()
 {
     network_open(nullptr);
-    // Flags left by an earlier session must not end this join at once.
-    game_started = 0;
-    session_closed = 0;
     if (!ask_network_options())
         return 0;
-    if (!client_open(server_address, net_driver_type)) {
+    const GAME_LINK &game = game_link();
+    if (!client_open(game.server_address, *game.net_driver_type)) {
         session_ui().show_message("Error - cannot start client!\n");
         return 0;
     }
@@ -135,8 +137,10 @@ int start_join()
 
 int start_session()
 {
-    init_session_state(session_mode);
-    switch (session_mode) {
+    const GAME_LINK &game = game_link();
+    int mode = game.session_facts().mode;
+    game.init_session_state(mode);
+    switch (mode) {
     case SESSION_HOST:
         return start_host();
     case SESSION_JOIN:
@@ -148,7 +152,7 @@ int start_session()
 
 void end_session()
 {
-    switch (session_mode) {
+    switch (game_link().session_facts().mode) {
     case SESSION_HOST:
         std::snprintf(command_buffer, sizeof command_buffer, "%sServer is shutting down!", "/MSG");
         send_command(command_buffer);

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/highscore.h"
+#include "base/highscore.h"
 #include "app/main_menu.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "display/screen_utils.h"
@@ -38,7 +38,7 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/message_box.h"
-#include "ui/net_options.h"
+#include "net/session/net_options.h"
 #include "ui/popup.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/sound_lists.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "audio/fixtures.h"
 #include "ui/temp_dir.h"
 

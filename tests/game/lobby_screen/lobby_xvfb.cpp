@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "game/game_view.h"

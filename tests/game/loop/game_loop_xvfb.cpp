@@ -2,14 +2,14 @@
 // interface data and timer. GameLoopPlayed is driven from outside with real
 // mouse clicks and keys (game_loop_play.sh) and runs only from there: it is
 // disabled here and left out of the discovered tests.
-#include "app/highscore.h"
-#include "app/int_list.h"
-#include "app/settings.h"
+#include "base/highscore.h"
+#include "base/int_list.h"
+#include "base/settings.h"
 #include "game/game_input.h"
 #include "game/game_loop.h"
 #include "game/game_setup.h"
 #include "game/game_tick.h"
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
 #include "rules/board.h"

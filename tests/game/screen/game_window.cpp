@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "app/paths.h"
-#include "app/settings.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "display/screen.h"
 #include "display/video_mode.h"
 #include "ui/input_latch.h"

@@ -22,6 +22,7 @@
 
 #include "game/commands.h"
 #include "game/session.h"
+#include "game/session_link.h"
 #include "net/session/distribution.h"
 #include "net/session/netlayer.h"
 #include "net/session/relay.h"
@@ -155,6 +156,7 @@ int run_client(const char *name, int clients, bool leave)
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    install_game_link();
     if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         return 1;
     sockets::set_resolver_hook(sockets::resolve_loopback_only);

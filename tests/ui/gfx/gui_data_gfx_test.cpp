@@ -1,6 +1,6 @@
 #include "ui/cursors.h"
 #include "ui/gui_data.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "display/colours.h"
 #include "ui/datafile_writer.h"
 #include "ui/temp_dir.h"

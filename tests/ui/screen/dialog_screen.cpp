@@ -1,7 +1,7 @@
 #include "dialog_screen.h"
 
-#include "app/paths.h"
-#include "app/settings.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "ui/dialogs.h"

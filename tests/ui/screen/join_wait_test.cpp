@@ -5,7 +5,7 @@
 #include "display/colours.h"
 #include "display/screen.h"
 #include "ui/gui_data.h"
-#include "ui/net_options.h"
+#include "net/session/net_options.h"
 
 namespace {
 

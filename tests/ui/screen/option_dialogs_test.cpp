@@ -5,7 +5,7 @@
 #include "dialog_screen.h"
 #include "temp_dir.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "display/theme.h"
 #include "ui/dialog_procs.h"
 #include "ui/dialogs.h"

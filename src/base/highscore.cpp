@@ -1,6 +1,6 @@
-#include "app/highscore.h"
+#include "base/highscore.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <allegro.h>
 

@@ -1,4 +1,4 @@
-#include "game/game_timer.h"
+#include "base/game_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/geometry.h"
+#include "base/geometry.h"
 
 int clamp(int value, int min, int max)
 {

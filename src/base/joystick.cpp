@@ -1,4 +1,4 @@
-#include "app/joystick.h"
+#include "base/joystick.h"
 
 #include <allegro.h>
 

@@ -1,8 +1,7 @@
 // The network options dialog: the connection type (one of the network
 // layer's drivers), the server name and the nickname, filled from and
 // written back to [network] of the settings file.
-#ifndef UI_NET_OPTIONS_H
-#define UI_NET_OPTIONS_H
+#pragma once
 
 // Sizes of the caller's buffers, the session's network settings.
 enum { SERVER_BUFFER_SIZE = 256, NICKNAME_BUFFER_SIZE = 128 };
@@ -17,4 +16,3 @@ char *network_driver_list_getter(int index, int *size);
 // in the middle of the screen, then a short rest.
 void join_wait_step();
 
-#endif

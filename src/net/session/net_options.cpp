@@ -1,7 +1,7 @@
-#include "ui/net_options.h"
+#include "net/session/net_options.h"
 
-#include "app/geometry.h"
-#include "app/settings.h"
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "net/session/netlayer.h"

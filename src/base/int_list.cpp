@@ -1,4 +1,4 @@
-#include "app/int_list.h"
+#include "base/int_list.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/highscore.h"
+#include "base/highscore.h"
 #include "ui/datafile_writer.h"
 #include "ui/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
-#include "app/geometry.h"
+#include "base/geometry.h"
 #include "rules/text.h"
 
 #include <allegro.h>
