@@ -1,17 +1,30 @@
 #include "display/datafile_guard.h"
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char sample_text[] =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+void limit(int resource, rlim_t soft, rlim_t hard)
+{
+    rlimit value;
+    value.rlim_cur = soft;
+    value.rlim_max = hard;
+    setrlimit(resource, &value);
+}
 
 void limit_memory()
 {
@@ -21,16 +34,18 @@ void limit_memory()
             pages = 0;
         std::fclose(f);
     }
-    rlimit limit;
-    limit.rlim_cur = limit.rlim_max = rlim_t(pages) * sysconf(_SC_PAGESIZE) + DATAFILE_PROBE_MEMORY;
-    setrlimit(RLIMIT_AS, &limit);
+    rlim_t bytes = rlim_t(pages) * sysconf(_SC_PAGESIZE) + DATAFILE_PROBE_MEMORY;
+    limit(RLIMIT_AS, bytes, bytes);
 }
 
 // In the child: load, use, unload (which can free a damaged file's memory
 // wrongly too), and leave at once, skipping every exit handler.
 [[noreturn]] void probe(const char *path)
 {
-    alarm(DATAFILE_PROBE_SECONDS);
+    // SIGXCPU at the limit, SIGKILL a second later; no core file either way.
+    limit(RLIMIT_CPU, DATAFILE_PROBE_SECONDS, DATAFILE_PROBE_SECONDS + 1);
+    limit(RLIMIT_CORE, 0, 0);
+    alarm(DATAFILE_PROBE_CLOCK_SECONDS);
     limit_memory();
     DATAFILE *dat = load_datafile(path);
     BITMAP *target = create_bitmap(256, 256);
@@ -41,19 +56,51 @@ void limit_memory()
     _exit(0);
 }
 
+// The request a probe finds in its environment: "DEPTH CONVERSION PATH".
+const char probe_variable[] = "TESSERA_DATAFILE_PROBE";
+
+// The child is this program started afresh, not a fork: another thread may
+// hold a lock at the fork (the sanitizers' allocator does), and a forked
+// child of a threaded program then waits on it for ever.
 bool child_gets_through(const char *path)
 {
-    pid_t child = fork();
-    if (child < 0)
+    std::string request = std::string(probe_variable) + "=" + std::to_string(get_color_depth()) +
+                          " " + std::to_string(get_color_conversion()) + " " + path;
+    std::vector<char *> env;
+    for (char **e = environ; *e; e++)
+        if (std::strncmp(*e, probe_variable, sizeof probe_variable - 1) != 0)
+            env.push_back(*e);
+    env.push_back(request.data());
+    env.push_back(nullptr);
+    char name[] = "datafile-probe";
+    char *argv[] = {name, nullptr};
+    pid_t child;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()) != 0)
         return false;
-    if (child == 0)
-        probe(path);
     int status;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
             return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// In the probe, before main: Allegro without a system, set up as the
+// program that asked, then the probe itself.
+bool probe_when_asked()
+{
+    const char *request = std::getenv(probe_variable);
+    if (!request)
+        return false;
+    int depth, conversion, used = 0;
+    if (std::sscanf(request, "%d %d %n", &depth, &conversion, &used) != 2 || used == 0 ||
+        install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
+        _exit(1);
+    set_color_depth(depth);
+    set_color_conversion(conversion);
+    probe(request + used);
+}
+
+const bool probing = probe_when_asked();
 
 }  // namespace
 

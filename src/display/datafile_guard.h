@@ -1,16 +1,20 @@
 // Datafiles are loaded by Allegro, whose loader and drawing functions trust
 // every size and count in the file: a damaged file can crash them, make them
 // free memory twice or loop. So a file is first loaded, each of its objects
-// used once and the file unloaded, in a child process; only when the child
-// got through does the game load it.
+// used once and the file unloaded, in a child process (the same program,
+// started afresh with the request in its environment, which it carries out
+// before main); only when the child got through does the game load it.
 #pragma once
 
 #include <allegro.h>
 
-// What the child may take before the file counts as damaged: seconds, and
-// memory beyond what the game holds (sizes in a damaged file can ask for
-// gigabytes, which must not make the machine swap).
+// What the child may take before the file counts as damaged: seconds of
+// processor time (a busy machine slows a sound file's child down, but does
+// not make it spin), seconds on the clock for a child that waits on
+// something instead, and memory beyond what the game holds (sizes in a
+// damaged file can ask for gigabytes, which must not make the machine swap).
 const int DATAFILE_PROBE_SECONDS = 5;
+const int DATAFILE_PROBE_CLOCK_SECONDS = 60;
 const long DATAFILE_PROBE_MEMORY = 512L << 20;
 
 // The loaded datafile, or none when it is missing or the child failed.
