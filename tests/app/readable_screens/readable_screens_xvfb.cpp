@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -126,6 +127,19 @@ struct STEP {
     std::string name, keys;
 };
 
+// The main thread sleeps, waiting for input or a tick. A text is recorded
+// before it is drawn, and a thread kept from the processor mid-draw shows as
+// running, so a picture taken while this holds and no text came shows every
+// text recorded.
+bool main_thread_sleeps()
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(getpid()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
 std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
 {
     XWindowPixels x{TITLE};
@@ -133,8 +147,12 @@ std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
     size_t first = 0;
     for (const STEP &step : steps) {
         // A new screen: texts drawn since the keys, and the window changed.
+        size_t seen = 0;
         SHOT s = settled(x, [&](const SHOT &shot) {
-            return recorded_count() > first && !(shot == before);
+            size_t count = recorded_count();
+            bool drawing_done = count == seen && main_thread_sleeps();
+            seen = count;
+            return drawing_done && count > first && !(shot == before);
         });
         if (s.pixels.empty())
             break;
