@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,13 +61,18 @@ void limit_memory()
 // The request a probe finds in its environment: "DEPTH CONVERSION PATH".
 const char probe_variable[] = "TESSERA_DATAFILE_PROBE";
 
+std::string probe_request(const char *path)
+{
+    return std::to_string(get_color_depth()) + " " + std::to_string(get_color_conversion()) + " " +
+           path;
+}
+
 // The child is this program started afresh, not a fork: another thread may
 // hold a lock at the fork (the sanitizers' allocator does), and a forked
 // child of a threaded program then waits on it for ever.
-bool child_gets_through(const char *path)
+bool child_gets_through(const std::string &probe)
 {
-    std::string request = std::string(probe_variable) + "=" + std::to_string(get_color_depth()) +
-                          " " + std::to_string(get_color_conversion()) + " " + path;
+    std::string request = std::string(probe_variable) + "=" + probe;
     std::vector<char *> env;
     for (char **e = environ; *e; e++)
         if (std::strncmp(*e, probe_variable, sizeof probe_variable - 1) != 0)
@@ -102,11 +109,30 @@ bool probe_when_asked()
 
 const bool probing = probe_when_asked();
 
+// The last request that got through and its file's bytes: loading the same
+// file again the same way (a theme checked, then loaded) needs no second child.
+std::string passed_request, passed_bytes;
+
+bool read_whole(const char *path, std::string &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 }  // namespace
 
 DATAFILE *load_datafile_guarded(const char *path)
 {
-    return child_gets_through(path) ? load_datafile(path) : nullptr;
+    std::string request = probe_request(path), bytes;
+    bool known = read_whole(path, bytes) && request == passed_request && bytes == passed_bytes;
+    if (!known) {
+        if (!child_gets_through(request))
+            return nullptr;
+        passed_request = request;
+        passed_bytes = std::move(bytes);
+    }
+    return load_datafile(path);
 }
 
 void draw_datafile_objects(const DATAFILE *dat, BITMAP *target)

@@ -3,7 +3,8 @@
 // free memory twice or loop. So a file is first loaded, each of its objects
 // used once and the file unloaded, in a child process (the same program,
 // started afresh with the request in its environment, which it carries out
-// before main); only when the child got through does the game load it.
+// before main); only when the child got through does the game load it. The
+// same bytes loaded again right after need no second child.
 #pragma once
 
 #include <allegro.h>

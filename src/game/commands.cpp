@@ -190,21 +190,23 @@ void seed(const char *args)
         random_seed = value;
 }
 
-void join(const char *args)
+void mark_seat(const char *args, int flag)
 {
     int seat;
     if (!parse_ints(args, &seat, 1) || !in_range(seat, 0, SEAT_COUNT - 1))
         return;
-    seats[seat].active = seats[seat].present = -1;
+    seats[seat].active = seats[seat].present = flag;
+}
+
+void join(const char *args)
+{
+    mark_seat(args, -1);
 }
 
 // A seat whose player quit the session: no later game counts it.
 void gone(const char *args)
 {
-    int seat;
-    if (!parse_ints(args, &seat, 1) || !in_range(seat, 0, SEAT_COUNT - 1))
-        return;
-    seats[seat].active = seats[seat].present = 0;
+    mark_seat(args, 0);
 }
 
 void leave(const char *args)

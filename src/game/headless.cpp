@@ -251,37 +251,52 @@ void run_headless_command(const std::string &command)
     executed_commands.push_back(command);
 }
 
+bool first_tile_spot(int tile, int &x, int &y)
+{
+    for (int i = 0; i < open_count; i++) {
+        POSITION at = open_positions[i];
+        if (can_place_tile(tile, at.x, at.y)) {
+            x = at.x;
+            y = at.y;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool first_peasant_cell(int player, int &column, int &row)
+{
+    if (get_player_supply(player, PAWN_PEASANT) < 1)
+        return false;
+    for (row = 0; row < 3; row++)
+        for (column = 0; column < 3; column++)
+            if (can_place_pawn(last_x, last_y, column, row, player, PAWN_PEASANT))
+                return true;
+    return false;
+}
+
 namespace {
 
 void place_bot_pawn()
 {
-    int player = seats[current_player].player;
-    if (get_player_supply(player, 0) < 1)
+    int player = seats[current_player].player, column, row;
+    if (!first_peasant_cell(player, column, row))
         return;
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            if (can_place_pawn(last_x, last_y, column, row, player, 0)) {
-                char command[96];
-                std::snprintf(command, sizeof command, "/pman%d,%d,%d,%d,%d,0", last_x, last_y,
-                              column, row, player);
-                run_headless_command(command);
-                return;
-            }
+    char command[96];
+    std::snprintf(command, sizeof command, "/pman%d,%d,%d,%d,%d,%d", last_x, last_y, column, row,
+                  player, PAWN_PEASANT);
+    run_headless_command(command);
 }
 
 bool place_bot_tile()
 {
-    int tile = hand[current_player];
-    for (int i = 0; i < open_count; i++) {
-        POSITION at = open_positions[i];
-        if (!can_place_tile(tile, at.x, at.y))
-            continue;
-        char command[64];
-        std::snprintf(command, sizeof command, "/ptile%d,%d,%d", tile, at.x, at.y);
-        run_headless_command(command);
-        return tile_placed != 0;
-    }
-    return false;
+    int tile = hand[current_player], x, y;
+    if (!first_tile_spot(tile, x, y))
+        return false;
+    char command[64];
+    std::snprintf(command, sizeof command, "/ptile%d,%d,%d", tile, x, y);
+    run_headless_command(command);
+    return tile_placed != 0;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ void run_headless_command(const std::string &command);
 // fits, a peasant on the first cell that takes one, then the end of turn.
 // False once the game is over or nobody is left to move.
 bool bot_move();
+// The bot's two choices, also for a networked peer's bot: false when the
+// tile fits nowhere, or no cell of the tile laid last takes a peasant of
+// `player` (or none is left).
+bool first_tile_spot(int tile, int &x, int &y);
+bool first_peasant_cell(int player, int &column, int &row);
 
 // The deck as built: "T n.w.e.s ..." with each tile's edge-cell patterns.
 std::string deck_listing();

@@ -54,13 +54,6 @@ void print_message(const char *text)
     std::printf("message: %s\n", line.c_str());
 }
 
-void keep_options(char *, char *, int *) {}
-
-int no_escape()
-{
-    return 0;
-}
-
 void lobby_pause()
 {
     std::this_thread::sleep_for(lobby_frame);
@@ -151,9 +144,7 @@ int headless_lobby()
     }
     // A host takes newcomers once its clients are through the last game.
     for (bool open = false;;) {
-        sync_lobby_seats();
-        sync_lobby_rules();
-        sync_lobby_start_button();
+        sync_lobby();
         lobby_role_step();
         if (is_host && !open && (open = clients_back()))
             std::printf("lobby open\n");
@@ -169,33 +160,21 @@ int headless_lobby()
 
 void aim_tile(int tile)
 {
-    for (int i = 0; i < open_count; i++) {
-        POSITION at = open_positions[i];
-        if (can_place_tile(tile, at.x, at.y)) {
-            cursor_x = at.x;
-            cursor_y = at.y;
-            click_pending = -1;
-            return;
-        }
-    }
+    if (first_tile_spot(tile, cursor_x, cursor_y))
+        click_pending = -1;
 }
 
 // A peasant on the first cell of the new tile that takes one.
 bool aim_pawn()
 {
-    int player = seats[local_player].player;
-    if (get_player_supply(player, PAWN_PEASANT) < 1)
+    int column, row;
+    if (!first_peasant_cell(seats[local_player].player, column, row))
         return false;
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            if (can_place_pawn(last_x, last_y, column, row, player, PAWN_PEASANT)) {
-                mouse_sub_x = 3 * last_x + column;
-                mouse_sub_y = 3 * last_y + row;
-                selected_pawn_kind = PAWN_PEASANT;
-                click_pending = -1;
-                return true;
-            }
-    return false;
+    mouse_sub_x = 3 * last_x + column;
+    mouse_sub_y = 3 * last_y + row;
+    selected_pawn_kind = PAWN_PEASANT;
+    click_pending = -1;
+    return true;
 }
 
 // The local player's clicks, taken up by the next tick as the mouse's are.
@@ -314,7 +293,7 @@ int run_headless_session(const HEADLESS_PEER &peer)
     install_game_link();
     if (plan.clients.empty())
         plan.clients.push_back(0);
-    set_session_ui({print_message, keep_options, no_escape, lobby_pause});
+    set_session_ui({print_message, nullptr, nullptr, lobby_pause});
     set_game_over_hook(print_result);
     network_open(nullptr);
     net_driver_type = driver_index(plan.driver);

@@ -122,12 +122,12 @@ void show_rule_number(int row_index, char *text, int number)
 // Host: a box whose number differs from the rule value sends its number.
 // Host and local game: a box the player has left shows the number it stands
 // for. Client: the box shows the value it holds.
-void sync_rule_box(int row_index, char *text, int *value, int (*in_range)(int),
+void sync_rule_box(int row_index, char *text, int value, int (*in_range)(int),
                    const char *keyword, int index)
 {
     bool client = networked && !is_host;
-    int number = client ? *value : rule_box_number(text, *value, in_range);
-    if (networked && is_host && number != *value) {
+    int number = client ? value : rule_box_number(text, value, in_range);
+    if (networked && is_host && number != value) {
         std::snprintf(command_buffer, sizeof command_buffer, "%s%d,%d", keyword, index, number);
         send_command(command_buffer);
     }
@@ -193,10 +193,10 @@ void sync_lobby_seats()
 void sync_lobby_rules()
 {
     for (int p = 0; p < PAWN_KINDS; p++)
-        sync_rule_box(SETUP_PAWN_EDIT + p, pawn_texts[p], &pawn_counts[p], pawn_count_in_range,
+        sync_rule_box(SETUP_PAWN_EDIT + p, pawn_texts[p], pawn_counts[p], pawn_count_in_range,
                       "/cmen", p);
     for (int j = 0; j < SCORE_SETTINGS; j++)
-        sync_rule_box(SETUP_SCORE_EDIT + j, score_texts[j], &score_settings[j],
+        sync_rule_box(SETUP_SCORE_EDIT + j, score_texts[j], score_settings[j],
                       score_value_in_range, "/cscr", j);
 }
 
@@ -219,6 +219,13 @@ void sync_lobby_start_button()
     }
     too_many = tiles > DECK_LIMIT;
     change_flag(row(SETUP_START), D_DISABLED, !any || too_many);
+}
+
+void sync_lobby()
+{
+    sync_lobby_seats();
+    sync_lobby_rules();
+    sync_lobby_start_button();
 }
 
 void lobby_role_step()
@@ -245,9 +252,7 @@ int game_setup_screen()
     while (popup_dialog_active() && !quit_requested) {
         lobby_chat_input();
         result = update_popup_dialog();
-        sync_lobby_seats();
-        sync_lobby_rules();
-        sync_lobby_start_button();
+        sync_lobby();
         if (networked)
             lobby_chat_step();
         lobby_role_step();

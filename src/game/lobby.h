@@ -25,6 +25,8 @@ void prepare_lobby();
 void sync_lobby_seats();
 void sync_lobby_rules();
 void sync_lobby_start_button();
+// The three above, in that order.
+void sync_lobby();
 void lobby_role_step();
 
 // The number a rule box stands for: the one it holds, held to its range, or

@@ -55,6 +55,18 @@ bool tileset_checked(int k)
     return k < (int)tileset_selected.size() && tileset_selected[k] == 1;
 }
 
+// Each tile set with whether its lobby row is ticked; a set without tiles
+// has no row.
+template <typename F>
+void each_tileset(F visit)
+{
+    int k = 0;
+    for (int i = 0; i < get_tileset_count(); i++) {
+        const TILESET *t = get_tileset(i);
+        visit(t, t->tiles_total != 0 && tileset_checked(k++));
+    }
+}
+
 void send_start_sequence()
 {
     for (int j = 0; j < SCORE_SETTINGS; j++)
@@ -65,12 +77,10 @@ void send_start_sequence()
     send_command(command_buffer);
     if (const TILESET *start = picked_start_set())
         send_text("%s%s", "/lsts", start->name.c_str());
-    int k = 0;
-    for (int i = 0; i < get_tileset_count(); i++) {
-        const TILESET *t = get_tileset(i);
-        if (t->tiles_total != 0 && tileset_checked(k++))
+    each_tileset([](const TILESET *t, bool checked) {
+        if (checked)
             send_text("%s\"%s\"", "/ltst", t->name.c_str());
-    }
+    });
     std::snprintf(command_buffer, sizeof command_buffer, "%s", "/START");
     send_command(command_buffer);
 }
@@ -79,12 +89,7 @@ void write_lobby_settings()
 {
     write_pawn_settings(pawn_counts);
     write_score_settings(score_settings);
-    int k = 0;
-    for (int i = 0; i < get_tileset_count(); i++) {
-        const TILESET *t = get_tileset(i);
-        bool checked = t->tiles_total != 0 && tileset_checked(k++);
-        write_tileset_chosen(t->name.c_str(), checked);
-    }
+    each_tileset([](const TILESET *t, bool checked) { write_tileset_chosen(t->name.c_str(), checked); });
 }
 
 } // namespace
@@ -93,12 +98,10 @@ long chosen_deck_size()
 {
     const TILESET *start = picked_start_set();
     long tiles = start && start->start_total > 0 ? start->start_total : 1;
-    int k = 0;
-    for (int i = 0; i < get_tileset_count(); i++) {
-        const TILESET *t = get_tileset(i);
-        if (t->tiles_total != 0 && tileset_checked(k++))
+    each_tileset([&](const TILESET *t, bool checked) {
+        if (checked)
             tiles += t->tiles_total;
-    }
+    });
     return tiles;
 }
 

@@ -152,11 +152,12 @@ void linger_and_close(CONNECTION *const *conns, int count, int ms)
             conn_close(conns[i]);
 }
 
-void close_slot(int slot, bool lost)
+// A lost client: closed at once, and noted for the relay.
+void close_lost_slot(int slot)
 {
     conn_close(client_slots[slot]);
     client_slots[slot] = nullptr;
-    lost_slots[slot] = lost;
+    lost_slots[slot] = 1;
 }
 
 // The waiting message, or -1 after dropping one over the limit.
@@ -285,7 +286,7 @@ int server_send_to(const void *msg, int len, int slot)
         return -1;
     if (send_patiently(client_slots[slot], slot_links[slot], msg, len) == 0)
         return 0;
-    close_slot(slot, true);   // it acknowledges nothing: no lingering
+    close_lost_slot(slot);   // it acknowledges nothing: no lingering
     return -1;
 }
 
@@ -320,7 +321,7 @@ void watch_clients()
     }
     for (int slot = 0; slot < CLIENT_SLOTS; slot++)
         if (client_slots[slot] && !watch_link(client_slots[slot], slot_links[slot]))
-            close_slot(slot, true);
+            close_lost_slot(slot);
 }
 
 int server_slot_occupied(int slot)
