@@ -15,8 +15,9 @@
 #      seats); -n "SEAT ARGS" plans another client process in that place,
 #      started once the one before has ended: it joins anew and plays the
 #      games after those of the processes before it.
-#   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer; RESEND_MS the resend
-#   interval written into every peer's "netlib.cfg" (default: the library's).
+#   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer, its seed counted up
+#   from one peer to the next; RESEND_MS the resend interval written into
+#   every peer's "netlib.cfg" (default: the library's).
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak. Defaults: 3 clients, udp, one game,
@@ -104,7 +105,15 @@ stop_peers() {
     wait
 }
 trap 'stop_peers; [ -n "$keep" ] || rm -rf "$work"' EXIT
-if [ -n "$impair" ]; then export TESSERA_NET_IMPAIR="$impair"; else unset TESSERA_NET_IMPAIR; fi
+unset TESSERA_NET_IMPAIR
+
+# The impairment of peer n: its own seed, so that no two lose alike.
+peer_impairment() {
+    printf '%s\n' "$impair" | awk -F, -v OFS=, -v n="$1" '{
+        for (i = 1; i <= NF; i++) if ($i ~ /^seed=/) { $i = "seed=" (substr($i, 6) + n); s = 1 }
+        if (!s) $0 = $0 ",seed=" n
+        print }'
+}
 
 host_address=127.0.0.1 join_address=127.0.0.1
 [ "$driver" = ipx ] && host_address=acae join_address=7F0000010000
@@ -152,6 +161,7 @@ start() {
     echo "$args" | awk -v o="$offset" '{ for (i = 1; i < NF; i++) if ($i == "--games") g = $(i + 1) }
         END { print o + g }' >"$work/seat$1.games"
     (
+        [ -z "$impair" ] || export TESSERA_NET_IMPAIR="$(peer_impairment $count)"
         cd "$dir" && sh -c 'echo $$ >pid; exec "$0" "$@"' "$runner" $args >out 2>&1
         echo $? >status
     ) &
