@@ -46,6 +46,8 @@ int played[SEAT_COUNT];    // host: the seats that took part in the last game
 int laid_at_start;         // tiles on the board when the game was set up
 const char *left_why;      // set by the peer's own way of leaving
 bool leaving_session;
+int seen_present[SEAT_COUNT];
+bool host_loss_told;
 
 void print_message(const char *text)
 {
@@ -57,6 +59,38 @@ void print_message(const char *text)
 void lobby_pause()
 {
     std::this_thread::sleep_for(lobby_frame);
+}
+
+// Wall-clock milliseconds, so that the lines of several processes can be
+// set against each other.
+void print_clock(const std::string &event)
+{
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    std::printf("clock %lld %s\n", ms, event.c_str());
+    std::fflush(stdout);
+}
+
+// Once per frame or tick: the seats that went and a lost host.
+void note_changes()
+{
+    for (int seat = 0; seat < SEAT_COUNT; seat++) {
+        if (seen_present[seat] && !seats[seat].present)
+            print_clock("seat " + std::to_string(seat) + " gone");
+        seen_present[seat] = seats[seat].present;
+    }
+    if (!host_loss_told && client_host_lost()) {
+        host_loss_told = true;
+        print_clock("host lost");
+    }
+}
+
+[[noreturn]] void die()
+{
+    print_clock("dying");
+    std::raise(SIGKILL);
+    std::abort();
 }
 
 int driver_index(const std::string &driver)
@@ -146,6 +180,7 @@ int headless_lobby()
     for (bool open = false;;) {
         sync_lobby();
         lobby_role_step();
+        note_changes();
         if (is_host && !open && (open = clients_back()))
             std::printf("lobby open\n");
         if (lobby_done())
@@ -202,10 +237,8 @@ bool event_due(int kind)
 // The first due way of leaving; true when one was taken.
 bool leave_as_planned()
 {
-    if (event_due(EVENT_DIE)) {
-        std::fflush(stdout);
-        std::raise(SIGKILL);
-    }
+    if (event_due(EVENT_DIE))
+        die();
     if (event_due(EVENT_QUIT)) {
         quit_requested.store(1);
         left_why = "quit";
@@ -270,6 +303,7 @@ void headless_game()
         std::this_thread::sleep_until(next);
         total_ticks.fetch_add(1);
         game_tick();
+        note_changes();
         if (game_loop_ended || leave_as_planned())
             continue;
         bot_step();

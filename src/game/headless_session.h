@@ -35,6 +35,8 @@ struct HEADLESS_PEER {
 // Plays the session in the current directory (its tile sets, "netlib.cfg"
 // and "tessera.ini"). Prints, per game it plays to the end, the deck, the
 // regions, the seats' scores, the digest and "game K over"; per game left
-// early "left game K: WHY". 0 when every game it meant to play ended that
-// way, else 1; -1 when the session did not start.
+// early "left game K: WHY"; "clock MS EVENT" with the wall clock in
+// milliseconds as it dies, sees a seat go ("seat N gone") or loses its
+// host ("host lost"). 0 when every game it meant to play ended that way,
+// else 1; -1 when the session did not start.
 int run_headless_session(const HEADLESS_PEER &peer);

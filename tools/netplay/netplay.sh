@@ -2,9 +2,10 @@
 # Plays whole networked sessions between tessera-headless processes: a host
 # and 1 to 7 clients in a network namespace of their own (only loopback up),
 # optionally through the transport's impairment hook, then compares every
-# peer's digest per game. Prints one line per game and a last line
-# "N passed, N failed"; exits 0 when nothing failed, 77 where no namespace
-# can be made (run as root).
+# peer's digest per game. Prints one line per game, the longest the others
+# took to see a dead peer go (at most 15 s) and a last line "N passed,
+# N failed"; exits 0 when nothing failed, 77 where no namespace can be made
+# (run as root).
 #
 # usage: netplay.sh [-r RUNNER] [-c CLIENTS] [-d udp|ipx] [-g GAMES]
 #                   [-i IMPAIRMENT] [-s SEED] [-t TILESET] [-l SECONDS]
@@ -86,7 +87,7 @@ while getopts r:c:d:g:i:s:t:l:R:p:n:k: option; do
     r) runner=$OPTARG ;; c) clients=$OPTARG ;; d) driver=$OPTARG ;; g) games=$OPTARG ;;
     i) impair=$OPTARG ;; s) seed=$OPTARG ;; t) tileset=$OPTARG ;; l) limit=$OPTARG ;;
     R) resend=$OPTARG ;; p) plan p "$OPTARG" ;; n) plan n "$OPTARG" ;; k) keep=$OPTARG ;;
-    *) sed -n '9,23p' "$0"; exit 2 ;;
+    *) awk '/^# usage:/ { u = 1 } /^set -u/ { exit } u' "$0"; exit 2 ;;
     esac
 done
 runner=$(cd "$(dirname "$runner")" && pwd)/$(basename "$runner")
@@ -170,6 +171,15 @@ start() {
 begin=$(date +%s)
 elapsed() { echo $(($(date +%s) - begin)); }
 
+# The first "clock MS EVENT" line of an output whose event starts with the
+# words given, at MS or later: its MS. (A line may follow "Server is not
+# responding!", which ends in none.)
+clock_of() {
+    tr -d '\000' <"$1" 2>/dev/null | awk -v e="$2" -v after="${3:-0}" '
+        { i = index($0, "clock "); if (!i) next; $0 = substr($0, i) }
+        $2 >= after && index(substr($0, index($0, $3)), e) == 1 { print $2; exit }'
+}
+
 start 0 1
 until grep -q '^local seat 0' "$work/peer1/out" 2>/dev/null; do
     [ -f "$work/peer1/status" ] || [ "$(elapsed)" -ge "$limit" ] && { echo "host did not start"; cat "$work/peer1/out"; exit 1; }
@@ -183,7 +193,7 @@ done
 
 # Waits for every process. A seat's next process starts when the last one
 # has ended and the host's lobby after that one's last game is open, so
-# that it joins there.
+# that it joins there; after a killed one, once the host has let its seat go.
 timed_out=0
 while :; do
     running=0
@@ -195,6 +205,9 @@ while :; do
         running=1
         lobbies=$(grep -c '^lobby open' "$work/peer1/out")
         [ "$lobbies" -gt "$(cat "$work/seat$1.games")" ] || [ -f "$work/peer1/status" ] || continue
+        died=$(clock_of "$dir/out" dying)
+        [ -z "$died" ] || [ -n "$(clock_of "$work/peer1/out" "seat $(awk '/^local seat/ { print $3 }' "$dir/out") gone" "$died")" ] ||
+            [ -f "$work/peer1/status" ] || continue
         touch "$dir/followed"
         start "$1" $(($2 + 1))
     done
@@ -253,5 +266,31 @@ for dir in "$work"/peer*; do
         failed=$((failed + 1))
     fi
 done
+# How long the others took to see a dead peer go: the host, its
+# seat; every client, the host.
+longest=
+for dir in "$work"/peer*; do
+    died=$(clock_of "$dir/out" dying)
+    [ -n "$died" ] || continue
+    seat=$(awk '/^local seat/ { print $3 }' "$dir/out")
+    if [ "$seat" = 0 ]; then
+        seen=$(for out in "$work"/peer*/out; do [ "$out" = "$dir/out" ] || clock_of "$out" "host lost" "$died"; done |
+            sort -n | tail -1)
+    else
+        seen=$(clock_of "$work/peer1/out" "seat $seat gone" "$died")
+    fi
+    if [ -z "$seen" ]; then
+        echo "peer $(basename "$dir") (seat $seat): nobody saw it go"
+        failed=$((failed + 1))
+    elif [ -z "$longest" ] || [ $((seen - died)) -gt "$longest" ]; then
+        longest=$((seen - died))
+    fi
+done
+if [ -n "$longest" ]; then
+    echo "longest wait for a dead peer: $(awk -v ms="$longest" 'BEGIN { printf "%.1f s", ms / 1000 }')"
+    [ "$longest" -le 15000 ] || { echo "FAILED: a dead peer went unnoticed for over 15 s"; failed=$((failed + 1)); }
+else
+    echo "longest wait for a dead peer: none died"
+fi
 echo "$passed passed, $failed failed (${driver}, $((clients + 1)) peers${impair:+, $impair}, $(elapsed) s)"
 [ $failed = 0 ]
