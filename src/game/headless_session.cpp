@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -230,7 +231,8 @@ bool event_due(int kind)
     int turn = plan.event_turn[kind];
     if (turn < 0 || games_started != plan.games)
         return false;
-    bool holds_tile = current_player == local_player && hand[local_player] != -1 && !tile_placed;
+    bool holds_tile = hand[current_player] != -1 && !tile_placed &&
+                      (plan.any_turn || current_player == local_player);
     return game_over || (placed_count - laid_at_start >= turn && holds_tile);
 }
 
@@ -239,6 +241,12 @@ bool leave_as_planned()
 {
     if (event_due(EVENT_DIE))
         die();
+    if (event_due(EVENT_FREEZE)) {
+        plan.event_turn[EVENT_FREEZE] = -1;
+        print_clock("freezing");
+        std::raise(SIGSTOP);
+        return false;
+    }
     if (event_due(EVENT_QUIT)) {
         quit_requested.store(1);
         left_why = "quit";
@@ -335,6 +343,10 @@ int run_headless_session(const HEADLESS_PEER &peer)
     std::snprintf(nickname, sizeof nickname, "%s%d", plan.mode == SESSION_HOST ? "host" : "peer",
                   static_cast<int>(getpid()));
     set_listen_address(plan.address.c_str());
+    if (plan.keep_seats) {
+        set_dead_peer_bound(INT_MAX);
+        set_send_patience(INT_MAX);
+    }
     scan_tilesets();
     if (plan.mode == SESSION_HOST && !catalogue_has_set()) {
         std::printf("no such tile set here\n");

@@ -9,12 +9,14 @@
 
 // Ways of leaving, each at a turn T of the peer's last game (-1: never): at
 // the first tick at which T tiles have been laid in that game and the local
-// seat is to move with its tile drawn, or at the game's end if it comes first.
+// seat is to move with its tile drawn (with any_turn: whoever is to move), or
+// at the game's end if it comes first.
 enum {
     EVENT_LEAVE,  // ESC, then the session is left from the lobby
     EVENT_QUIT,   // as the window's close button
     EVENT_DIE,    // SIGKILL: no goodbye
     EVENT_ESC,    // ESC only: back to the lobby, the session goes on
+    EVENT_FREEZE, // SIGSTOP: on until somebody sends SIGCONT
     EVENT_KINDS
 };
 
@@ -26,7 +28,9 @@ struct HEADLESS_PEER {
     int games = 1;
     bool seed_given = false;
     unsigned seed = 0;         // game k plays seed + k - 1
-    int event_turn[EVENT_KINDS] = {-1, -1, -1, -1};
+    int event_turn[EVENT_KINDS] = {-1, -1, -1, -1, -1};
+    bool any_turn = false;
+    bool keep_seats = false;   // host: never gives a client up, as if it knew no bound
     bool start_early = false;  // host: starts and ends without waiting for the clients
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
     std::string tileset;       // the file of the one catalogue set to play; all when empty
@@ -36,7 +40,7 @@ struct HEADLESS_PEER {
 // and "tessera.ini"). Prints, per game it plays to the end, the deck, the
 // regions, the seats' scores, the digest and "game K over"; per game left
 // early "left game K: WHY"; "clock MS EVENT" with the wall clock in
-// milliseconds as it dies, sees a seat go ("seat N gone") or loses its
-// host ("host lost"). 0 when every game it meant to play ended that way,
-// else 1; -1 when the session did not start.
+// milliseconds as it dies or freezes, sees a seat go ("seat N gone") or
+// loses its host ("host lost"). 0 when every game it meant to play ended
+// that way, else 1; -1 when the session did not start.
 int run_headless_session(const HEADLESS_PEER &peer);

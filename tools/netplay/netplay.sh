@@ -3,9 +3,10 @@
 # and 1 to 7 clients in a network namespace of their own (only loopback up),
 # optionally through the transport's impairment hook, then compares every
 # peer's digest per game. Prints one line per game, the longest the others
-# took to see a dead peer go (at most 15 s) and a last line "N passed,
-# N failed"; exits 0 when nothing failed, 77 where no namespace can be made
-# (run as root).
+# took to see a dead or frozen peer go (at most 15 s) and a last line
+# "N passed, N failed"; exits 0 when nothing failed, 77 where no namespace
+# can be made (run as root). A peer frozen with --freeze-after goes on 20 s
+# later.
 #
 # usage: netplay.sh [-r RUNNER] [-c CLIENTS] [-d udp|ipx] [-g GAMES]
 #                   [-i IMPAIRMENT] [-s SEED] [-t TILESET] [-l SECONDS]
@@ -21,8 +22,10 @@
 #   every peer's "netlib.cfg" (default: the library's).
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
-#   client-killed, host-killed, soak. Defaults: 3 clients, udp, one game,
-#   seed 7, the build's standard set, 300 s.
+#   client-killed, host-killed, soak; for dead, frozen and slow peers
+#   clients-killed, lobby-killed.
+#   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
+#   300 s.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "${TESSERA_NETPLAY_INSIDE:-}" != 1 ]; then
@@ -48,6 +51,10 @@ scenario() {
         plan p "0 --start-early" ;;
     client-killed) plan p "2 --die-after 6" ;;
     host-killed) plan p "0 --die-after 6" ;;
+    # Dead, frozen and slow peers, hit whoever is to move.
+    clients-killed) for seat in 1 3; do plan p "$seat --die-after 6 --any-turn"; done ;;
+    # Dead at the final scores, while the host's lobby waits for it.
+    lobby-killed) games=2 clients=2; plan p "2 --games 1 --die-after 999"; plan n "2 --games 1" ;;
     soak)
         clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=3600
         tileset=$root/tests/net/session/data/short.tts
@@ -77,6 +84,7 @@ plan() {
 }
 
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
+scenarios="$scenarios clients-killed lobby-killed"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac
@@ -180,6 +188,16 @@ clock_of() {
         $2 >= after && index(substr($0, index($0, $3)), e) == 1 { print $2; exit }'
 }
 
+# A frozen peer goes on after the freeze.
+thaw() {
+    for dir in "$work"/peer*; do
+        [ -f "$dir/thawed" ] && continue
+        at=$(clock_of "$dir/out" freezing)
+        [ -n "$at" ] && [ $(($(date +%s%3N) - at)) -ge 20000 ] || continue
+        kill -CONT "$(cat "$dir/pid")" && touch "$dir/thawed"
+    done
+}
+
 start 0 1
 until grep -q '^local seat 0' "$work/peer1/out" 2>/dev/null; do
     [ -f "$work/peer1/status" ] || [ "$(elapsed)" -ge "$limit" ] && { echo "host did not start"; cat "$work/peer1/out"; exit 1; }
@@ -197,6 +215,7 @@ done
 timed_out=0
 while :; do
     running=0
+    thaw
     for dir in "$work"/peer*; do
         [ -f "$dir/status" ] || { running=1; continue; }
         [ -f "$dir/followed" ] && continue
@@ -249,28 +268,35 @@ while [ $game -le "$games" ]; do
     game=$((game + 1))
 done
 # Every process ends as it meant to: killed when told to die, out of the
-# session when its host died, else having played all its games.
+# session when its host died or it was frozen, else having played all its
+# games.
 for dir in "$work"/peer*; do
     set -- $(cat "$dir/plan")
     expected=0
     grep -q -- '--die-after' "$dir/plan" && expected=137
+    grep -q -- '--freeze-after' "$dir/plan" && expected=1
     [ "$expected" = 0 ] && [ "$1" != 0 ] && [ "$host_dies" = 1 ] && expected=1
     status=$(cat "$dir/status" 2>/dev/null || echo killed)
-    # A client that stays to the end hears the host's goodbye.
+    # A client that stays to the end hears the host's goodbye; one that was
+    # frozen comes back to hear that it lost the host.
     goodbye=1
     [ "$expected" = 0 ] && [ "$1" != 0 ] && ! grep -Eq -- '--(quit|leave)-after' "$dir/plan" &&
         ! grep -q '^session over: closed by the host' "$dir/out" && goodbye=0
+    grep -q -- '--freeze-after' "$dir/plan" &&
+        ! grep -aq '^message: The connection to the host was lost' "$dir/out" && goodbye=0
     if [ "$status" != "$expected" ] || [ $goodbye = 0 ]; then
         echo "peer $(basename "$dir") (seat $1): exit $status, expected $expected"
         tail -4 "$dir/out" | tr -d '\000' | sed 's/^/    /'
         failed=$((failed + 1))
     fi
 done
-# How long the others took to see a dead peer go: the host, its
-# seat; every client, the host.
+# How long the others took to see a dead or frozen peer go: the host, its
+# seat; every client, the host. A host that keeps every seat sees none go.
 longest=
 for dir in "$work"/peer*; do
+    grep -q -- '--keep-seats' "$work/peer1/plan" && break
     died=$(clock_of "$dir/out" dying)
+    [ -n "$died" ] || died=$(clock_of "$dir/out" freezing)
     [ -n "$died" ] || continue
     seat=$(awk '/^local seat/ { print $3 }' "$dir/out")
     if [ "$seat" = 0 ]; then

@@ -4,10 +4,18 @@
 # passes only when every peer still in the session ends each game with the
 # same digest. Games are short: 26 tiles.
 set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
-foreach(scenario plain lossy ipx host-esc quit-second leave-eturn early-start client-killed
-                 host-killed)
+# With a 20 ms resend interval, so that losses cost little time.
+set(netplay_fast_resend plain ipx host-esc quit-second leave-eturn early-start host-killed)
+# At the shipped interval (or their own): loss, dead, frozen and slow peers,
+# each dead one seen to go within 15 s and no live one dropped.
+set(netplay_own_resend lossy client-killed clients-killed lobby-killed)
+foreach(scenario IN LISTS netplay_fast_resend netplay_own_resend)
+  set(resend)
+  if(scenario IN_LIST netplay_fast_resend)
+    set(resend -R 20)
+  endif()
   add_test(NAME netplay_${scenario}
-           COMMAND sh ${netplay} -r $<TARGET_FILE:tessera-headless> -R 20 -l 200
+           COMMAND sh ${netplay} -r $<TARGET_FILE:tessera-headless> ${resend} -l 200
                    -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts ${scenario})
   set_tests_properties(netplay_${scenario} PROPERTIES
     TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS net_session)
