@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "net/transport/conn_settings.h"
 #include "net/transport/sockets_private_network.h"
 #include "session_fixture.h"
 
@@ -238,6 +239,35 @@ TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
     EXPECT_EQ(server_take_lost_client(), -1);
     ASSERT_FALSE(peers[0].inbox.empty());
     EXPECT_EQ(peers[0].inbox.front(), "/ALIVE");
+}
+
+// The bound counts resends: an interval longer than the shipped 500 ms
+// stretches it, a shorter one keeps 12 s. A client that acknowledges
+// nothing is dropped once it has owed the keep-alive for the bound.
+TEST_F(NetLayerWatch, DeadPeerBoundFollowsTheResendInterval)
+{
+    CONN_SETTINGS *settings = driver_find(driver_id(LOCAL_HOST_NAME))->settings;
+    ASSERT_NE(settings, nullptr);
+    int shipped = settings->resend;
+    const struct {
+        int resend, bound;
+    } cases[] = {{20, DEAD_PEER_MS}, {500, DEAD_PEER_MS}, {1500, 3 * DEAD_PEER_MS}};
+    for (const auto &c : cases) {
+        settings->resend = c.resend;
+        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        ASSERT_EQ(admit(peers[0]), 1);
+        int waited = 0;
+        for (; server_slot_occupied(0) && waited < 60000; waited += 500) {
+            fake_now += 500;
+            watch_clients();
+        }
+        EXPECT_GE(waited, c.bound) << c.resend;
+        EXPECT_LE(waited, c.bound + c.bound / 6 + 500) << c.resend;
+        close_peer(peers[0]);
+        fake_now += 1 << 20;   // nothing to wait for on closing
+        server_close();
+    }
+    settings->resend = shipped;
 }
 
 TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
