@@ -1,14 +1,17 @@
 #include "net/session/netlayer.h"
+#include "net/transport/conn_settings.h"
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum { POLL_MS = 10, LINGER_MS = 1000, DEFAULT_PATIENCE_MS = 10000 };
+enum { POLL_MS = 10, LINGER_MS = 1000, DEFAULT_PATIENCE_MS = 10000, SHIPPED_RESEND_MS = 500 };
 
 // A command no peer acts on: sent after a pause so that the other end, which
 // acknowledges everything, always shows whether it is still there.
@@ -73,6 +76,21 @@ bool fits(int len)
     return len > 0 && len <= MESSAGE_LIMIT;
 }
 
+// The limits hold for the shipped resend interval; a longer one stretches
+// them, so that a slow peer gets as many resends before it counts as gone.
+int stretched(const CONNECTION *conn, int ms)
+{
+    long long resend = wconn_settings_of(conn->driver)->resend;
+    if (resend <= SHIPPED_RESEND_MS)
+        return ms;
+    return static_cast<int>(std::min<long long>(INT_MAX, ms * resend / SHIPPED_RESEND_MS));
+}
+
+int dead_bound(const CONNECTION *conn)
+{
+    return stretched(conn, dead_peer_ms);
+}
+
 LINK fresh_link()
 {
     int now = netlib_clock();
@@ -88,7 +106,7 @@ bool link_alive(CONNECTION *conn, LINK &link)
         link.acked = link.sent - outgoing;
         link.heard_at = netlib_clock();
     }
-    return elapsed_since(link.heard_at) < dead_peer_ms;
+    return elapsed_since(link.heard_at) < dead_bound(conn);
 }
 
 void note_sent(LINK &link)
@@ -114,7 +132,7 @@ int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
 {
     int start = netlib_clock();
     while (conn_send(conn, msg, len) != 0) {
-        if (elapsed_since(start) >= send_patience_ms || !link_alive(conn, link))
+        if (elapsed_since(start) >= stretched(conn, send_patience_ms) || !link_alive(conn, link))
             return -1;
         keep_others_going(conn);
         rest(POLL_MS);
@@ -127,24 +145,24 @@ int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
 bool watch_link(CONNECTION *conn, LINK &link)
 {
     // Two seconds with the default bound.
-    if (elapsed_since(link.sent_at) >= dead_peer_ms / 6 &&
+    if (elapsed_since(link.sent_at) >= dead_bound(conn) / 6 &&
         conn_send(conn, keepalive, sizeof keepalive) == 0)
         note_sent(link);
     return link_alive(conn, link);
 }
 
-// Gives the peers at most `ms` to acknowledge what is queued to them, all
-// at once, then closes the connections.
+// Gives the peers at most `ms` (stretched) to acknowledge what is queued to
+// them, all at once, then closes the connections.
 void linger_and_close(CONNECTION *const *conns, int count, int ms)
 {
     int start = netlib_clock();
-    for (bool owed = true; owed && elapsed_since(start) < ms; rest(POLL_MS)) {
+    for (bool owed = true; owed; rest(POLL_MS)) {
         owed = false;
         for (int i = 0; i < count; i++) {
             int outgoing = 0;
             if (conns[i])
                 conn_counts(conns[i], nullptr, &outgoing);
-            owed = owed || outgoing > 0;
+            owed = owed || (outgoing > 0 && elapsed_since(start) < stretched(conns[i], ms));
         }
     }
     for (int i = 0; i < count; i++)
@@ -312,7 +330,7 @@ void watch_clients()
     for (size_t i = 0; i < letting_go.size();) {
         int outgoing = 0;
         conn_counts(letting_go[i].conn, nullptr, &outgoing);
-        if (outgoing > 0 && elapsed_since(letting_go[i].since) < dead_peer_ms) {
+        if (outgoing > 0 && elapsed_since(letting_go[i].since) < dead_bound(letting_go[i].conn)) {
             i++;
             continue;
         }

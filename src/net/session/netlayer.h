@@ -7,7 +7,10 @@
 
 enum {
     MESSAGE_LIMIT = 1024,
-    DEAD_PEER_MS = 12000,  // a peer that acknowledges nothing this long is gone
+    // A peer that acknowledges nothing this long is gone. Like every limit
+    // here it holds for the shipped resend interval (500 ms) and stretches
+    // with a longer one: 36 s at 1.5 s.
+    DEAD_PEER_MS = 12000,
     CLIENT_SLOTS = 8,   // slot s plays seat s + 1, so only 0 to 6 are given out
     SEATED_SLOTS = 7
 };
