@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -360,5 +361,6 @@ int run_headless_session(const HEADLESS_PEER &peer)
     std::printf("local seat %d\n", local_player);
     run_session({headless_lobby, headless_game});
     std::printf("session over: %s\n", session_end());
+    std::printf("processor time %.2f s\n", static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     return games_meant == plan.games ? 0 : 1;
 }

@@ -41,6 +41,7 @@ struct HEADLESS_PEER {
 // regions, the seats' scores, the digest and "game K over"; per game left
 // early "left game K: WHY"; "clock MS EVENT" with the wall clock in
 // milliseconds as it dies or freezes, sees a seat go ("seat N gone") or
-// loses its host ("host lost"). 0 when every game it meant to play ended
-// that way, else 1; -1 when the session did not start.
+// loses its host ("host lost"); last its processor time. 0 when every game
+// it meant to play ended that way, else 1; -1 when the session did not
+// start.
 int run_headless_session(const HEADLESS_PEER &peer);

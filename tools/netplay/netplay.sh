@@ -320,5 +320,9 @@ if [ -n "$longest" ]; then
 else
     echo "longest wait for a dead peer: none died"
 fi
+# For the record: what the host and the busiest client spent.
+for dir in "$work"/peer*; do
+    awk -v host=$([ "$dir" = "$work/peer1" ] && echo 1 || echo 0) '/^processor time/ { print host, $3 }' "$dir/out"
+done | awk '$1 { h = $2 } !$1 && $2 > c { c = $2 } END { printf "processor time: host %.2f s, clients at most %.2f s\n", h, c }'
 echo "$passed passed, $failed failed (${driver}, $((clients + 1)) peers${impair:+, $impair}, $(elapsed) s)"
 [ $failed = 0 ]

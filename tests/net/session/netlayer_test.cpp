@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "net/transport/conn_settings.h"
@@ -191,6 +192,47 @@ TEST_F(NetLayer, ClientTalksWithHost)
     std::string big(MESSAGE_LIMIT + 1, 'a');
     EXPECT_EQ(client_send(big.data(), static_cast<int>(big.size())), -1);
     EXPECT_EQ(client_connect_progress(), 1);
+}
+
+// The transport's clock in real time, counting every look at it.
+int clock_looks;
+int counting_clock()
+{
+    static const auto base = std::chrono::steady_clock::now();
+    clock_looks++;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - base)
+                                .count());
+}
+
+// Waiting on a silent client (the host's closing, a send into a full
+// window) sleeps between its polls, every 10 ms or so, also where no timer
+// makes Allegro's rest() sleep: spinning looks at the clock by the
+// thousand in 300 ms.
+TEST_F(NetLayer, WaitsOnASilentClientSleepBetweenPolls)
+{
+    const struct {
+        const char *what;
+        void (*wait)();
+    } cases[] = {{"closing", [] { server_close(); }},
+                 {"sending", [] {
+                      while (server_slot_occupied(0))
+                          server_send_to("/m", 3, 0);
+                  }}};
+    set_dead_peer_bound(300);
+    netlib_set_clock_hook(counting_clock);
+    for (const auto &c : cases) {
+        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        ASSERT_EQ(admit(peers[0]), 1);
+        EXPECT_EQ(server_send_to("/m", 3, 0), 0);
+        clock_looks = 0;
+        c.wait();
+        EXPECT_LT(clock_looks, 300) << c.what;
+        server_close();
+        close_peer(peers[0]);
+    }
+    netlib_set_clock_hook(nullptr);
+    set_dead_peer_bound(0);
 }
 
 // Time passes only when a test moves it: the dead-peer bound in steps.
