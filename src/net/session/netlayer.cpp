@@ -1,12 +1,12 @@
 #include "net/session/netlayer.h"
 #include "net/transport/conn_settings.h"
 
-#include <allegro.h>
-
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,8 +126,7 @@ void keep_others_going(const CONNECTION *waiting)
 }
 
 // Repeats a send while the window is full; 0 queued, -1 out of patience or
-// the peer dead (by the transport's clock: `rest` may return at once
-// without a timer).
+// the peer dead.
 int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
 {
     int start = netlib_clock();
@@ -135,7 +134,7 @@ int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
         if (elapsed_since(start) >= stretched(conn, send_patience_ms) || !link_alive(conn, link))
             return -1;
         keep_others_going(conn);
-        rest(POLL_MS);
+        poll_pause();
     }
     note_sent(link);
     return 0;
@@ -156,7 +155,7 @@ bool watch_link(CONNECTION *conn, LINK &link)
 void linger_and_close(CONNECTION *const *conns, int count, int ms)
 {
     int start = netlib_clock();
-    for (bool owed = true; owed; rest(POLL_MS)) {
+    for (bool owed = true; owed; poll_pause()) {
         owed = false;
         for (int i = 0; i < count; i++) {
             int outgoing = 0;
@@ -195,6 +194,11 @@ bool valid_slot(int slot)
 }
 
 }  // namespace
+
+void poll_pause()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+}
 
 int network_open(const char *dir)
 {

@@ -76,6 +76,10 @@ void client_put_back(const void *msg, int len);
 // nothing for the send patience, which closes the connection.
 int client_send(const void *msg, int len);
 
+// The pause between two polls of a wait, 10 ms: a real sleep, which
+// Allegro's rest() is not where no timer runs (the headless runner).
+void poll_pause();
+
 // How long a send waits for a full window, in milliseconds (default 10 s).
 void set_send_patience(int ms);
 // The dead-peer bound in milliseconds (0: DEAD_PEER_MS). A host closing its

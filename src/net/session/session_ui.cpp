@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "net/session/netlayer.h"
+
 namespace {
 
 void print_message(const char *text)
@@ -20,12 +22,7 @@ int escape_key()
     return key[KEY_ESC];
 }
 
-void short_rest()
-{
-    rest(10);
-}
-
-const SESSION_UI defaults = {print_message, keep_options, escape_key, short_rest};
+const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause};
 SESSION_UI current = defaults;
 
 template <typename F>

@@ -1,7 +1,7 @@
 // What session start needs from the interface: the message box, the network
 // options dialog, the ESC key and a pause between the polls of the join. The
 // defaults print on the error stream, keep the network settings as they
-// are, read Allegro's key array and rest 10 ms, so sessions start headless.
+// are, read Allegro's key array and sleep 10 ms, so sessions start headless.
 #pragma once
 
 struct SESSION_UI {

@@ -335,8 +335,9 @@ TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
     EXPECT_EQ(client_host_lost(), 1);
 }
 
-// A clock that moves a millisecond at every look; from `answer_at` on, each
-// look lets the raw clients take (and so acknowledge) what waits for them.
+// A clock that moves 10 ms at every look (the waits sleep that long between
+// their polls); from `answer_at` on, each look lets the raw clients take
+// (and so acknowledge) what waits for them.
 RAW_PEER *answering;
 int answering_count;
 int answer_at;
@@ -344,7 +345,7 @@ int answer_at;
 int ticking_clock()
 {
     static bool inside;
-    fake_now++;
+    fake_now += 10;
     if (fake_now >= answer_at && !inside) {
         inside = true;
         for (int i = 0; i < answering_count; i++)
@@ -361,7 +362,7 @@ TEST_F(NetLayerWatch, ClosingHostWaitsForItsGoodbyeUpToTheBound)
     const struct {
         int answer_after;
         int low, high;
-    } cases[] = {{5000, 5000, 5100}, {1 << 30, DEAD_PEER_MS, DEAD_PEER_MS + 100}};
+    } cases[] = {{5000, 5000, 5200}, {1 << 30, DEAD_PEER_MS, DEAD_PEER_MS + 200}};
     for (const auto &c : cases) {
         ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
         ASSERT_EQ(admit(peers[0]), 1);
@@ -398,7 +399,7 @@ TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
     netlib_set_clock_hook(ticking_clock);
     int start = fake_now;
     server_drop_client(0);
-    EXPECT_LT(fake_now - start, 10);   // the host does not wait for it
+    EXPECT_LT(fake_now - start, 100);   // the host does not wait for it
     netlib_set_clock_hook(fake_clock);
     EXPECT_FALSE(server_slot_occupied(0));
     auto host_acknowledges = [&](const char *text) {
