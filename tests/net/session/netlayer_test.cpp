@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "net/transport/conn_settings.h"
@@ -355,33 +357,56 @@ int ticking_clock()
     return fake_now;
 }
 
-// A closing host waits for every client's acknowledgement of its goodbye,
-// all at once, and for no more than the dead-peer bound.
-TEST_F(NetLayerWatch, ClosingHostWaitsForItsGoodbyeUpToTheBound)
+// Closing waits for the acknowledgement of its goodbye, from every peer at
+// once, and for no more than the dead-peer bound: a host's closing and a
+// client's quit alike.
+TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
 {
-    const struct {
-        int answer_after;
-        int low, high;
-    } cases[] = {{5000, 5000, 5200}, {1 << 30, DEAD_PEER_MS, DEAD_PEER_MS + 200}};
-    for (const auto &c : cases) {
+    RAW_PEER &listener = peers[8];
+    auto host_says_bye = [&] {
         ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
         ASSERT_EQ(admit(peers[0]), 1);
         ASSERT_EQ(admit(peers[1]), 2);
         drain(peers[0]);
         drain(peers[1]);
         EXPECT_EQ(server_send_all("/BYE", 5), 0);
-        answering = peers;
         answering_count = 2;
-        answer_at = fake_now + c.answer_after;
-        netlib_set_clock_hook(ticking_clock);
-        int start = fake_now;
-        server_close();
-        netlib_set_clock_hook(fake_clock);
-        EXPECT_GE(fake_now - start, c.low);
-        EXPECT_LT(fake_now - start, c.high);
-        EXPECT_EQ(peers[0].inbox.back(), "/BYE");
-        close_peer(peers[0]);
-        close_peer(peers[1]);
+    };
+    auto client_says_bye = [&] {
+        listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
+        ASSERT_EQ(conn_listen(listener.conn), 0);
+        ASSERT_EQ(client_open(HOST_PORT, local), 1);
+        for (int round = 0; round < 500 && (!peers[0].conn || client_connect_progress() == 0); round++)
+            peers[0].conn = peers[0].conn ? peers[0].conn : conn_accept(listener.conn);
+        ASSERT_EQ(client_connect_progress(), 1);
+        EXPECT_EQ(client_send("/bye", 5), 0);
+        answering_count = 1;
+    };
+    const struct {
+        const char *bye;
+        std::function<void()> say_bye, close;
+    } sides[] = {{"/BYE", host_says_bye, server_close}, {"/bye", client_says_bye, [] { client_close(); }}};
+    for (const auto &side : sides) {
+        for (int answer_after : {5000, 1 << 30}) {
+            SCOPED_TRACE(side.bye);
+            side.say_bye();
+            answering = peers;
+            answer_at = fake_now + answer_after;
+            netlib_set_clock_hook(ticking_clock);
+            int start = fake_now;
+            side.close();
+            netlib_set_clock_hook(fake_clock);
+            int low = std::min(answer_after, static_cast<int>(DEAD_PEER_MS));
+            EXPECT_GE(fake_now - start, low);
+            EXPECT_LT(fake_now - start, low + 200);
+            if (answer_after < DEAD_PEER_MS) {
+                EXPECT_EQ(peers[0].inbox, std::vector<std::string>{side.bye});
+            }
+            for (RAW_PEER &peer : peers) {
+                close_peer(peer);
+                peer.inbox.clear();
+            }
+        }
     }
 }
 
