@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { POLL_MS = 10, LINGER_MS = 1000, DEFAULT_PATIENCE_MS = 10000, SHIPPED_RESEND_MS = 500 };
+enum { POLL_MS = 10, DEFAULT_PATIENCE_MS = 10000, SHIPPED_RESEND_MS = 500 };
 
 // A command no peer acts on: sent after a pause so that the other end, which
 // acknowledges everything, always shows whether it is still there.
@@ -381,7 +381,7 @@ int client_open(const char *address, int driver_index)
 int client_close()
 {
     put_back.clear();
-    linger_and_close(&server_conn, 1, LINGER_MS);
+    linger_and_close(&server_conn, 1, dead_peer_ms);
     server_conn = nullptr;
     return 0;
 }

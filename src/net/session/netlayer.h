@@ -58,7 +58,8 @@ int server_take_lost_client();
 
 // Client. 1 connecting, 0 failed.
 int client_open(const char *address, int driver_index);
-// Lets the last messages reach the host (at most a second), then closes; 0.
+// Lets the last messages reach the host (at most the dead-peer bound, as
+// the host's closing waits), then closes; 0.
 int client_close();
 // 1 connected, 0 still connecting, -1 failed or no connection. Once
 // connected it watches the host as watch_clients does the clients, and
@@ -82,6 +83,6 @@ void poll_pause();
 
 // How long a send waits for a full window, in milliseconds (default 10 s).
 void set_send_patience(int ms);
-// The dead-peer bound in milliseconds (0: DEAD_PEER_MS). A host closing its
-// session also waits at most this long for its clients' acknowledgements.
+// The dead-peer bound in milliseconds (0: DEAD_PEER_MS). Closing a session
+// also waits at most this long for the peers' acknowledgements.
 void set_dead_peer_bound(int ms);
