@@ -11,6 +11,10 @@ enum {
     // here it holds for the shipped resend interval (500 ms) and stretches
     // with a longer one: 36 s at 1.5 s.
     DEAD_PEER_MS = 12000,
+    // How long a connection let go keeps answering, at least (a peer's last
+    // resends) or at most (a peer given up on, or one whose goodbye it
+    // answers).
+    PARTING_MS = 2000,
     CLIENT_SLOTS = 8,   // slot s plays seat s + 1, so only 0 to 6 are given out
     SEATED_SLOTS = 7
 };

@@ -359,47 +359,68 @@ int ticking_clock()
 
 // Closing waits for the acknowledgement of its goodbye, from every peer at
 // once, and for no more than the dead-peer bound: a host's closing and a
-// client's quit alike.
+// client's quit alike. A peer that said goodbye first is waited on no
+// longer by the host, and a client answering its host's goodbye waits only
+// the parting time.
 TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
 {
     RAW_PEER &listener = peers[8];
-    auto host_says_bye = [&] {
+    auto host_says_bye = [&](bool goodbye_first) {
         ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
         ASSERT_EQ(admit(peers[0]), 1);
         ASSERT_EQ(admit(peers[1]), 2);
         drain(peers[0]);
         drain(peers[1]);
+        for (int i = 0; i < 2 && goodbye_first; i++)
+            send_text(peers[i], "/bye");
         EXPECT_EQ(server_send_all("/BYE", 5), 0);
         answering_count = 2;
     };
-    auto client_says_bye = [&] {
+    auto client_says_bye = [&](bool goodbye_first) {
         listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
         ASSERT_EQ(conn_listen(listener.conn), 0);
         ASSERT_EQ(client_open(HOST_PORT, local), 1);
         for (int round = 0; round < 500 && (!peers[0].conn || client_connect_progress() == 0); round++)
             peers[0].conn = peers[0].conn ? peers[0].conn : conn_accept(listener.conn);
         ASSERT_EQ(client_connect_progress(), 1);
+        if (goodbye_first) {
+            send_text(peers[0], "/BYE");
+            char buffer[MESSAGE_LIMIT + 1];
+            for (int round = 0; round < 500 && client_receive(buffer) == 0; round++) {
+            }
+            EXPECT_STREQ(buffer, "/BYE");
+        }
         EXPECT_EQ(client_send("/bye", 5), 0);
         answering_count = 1;
     };
+    const int never = 1 << 30;
     const struct {
         const char *bye;
-        std::function<void()> say_bye, close;
-    } sides[] = {{"/BYE", host_says_bye, server_close}, {"/bye", client_says_bye, [] { client_close(); }}};
+        std::function<void(bool)> say_bye;
+        std::function<void()> close;
+        int waited_for_goodbye_first;
+    } sides[] = {{"/BYE", host_says_bye, server_close, 0},
+                 {"/bye", client_says_bye, [] { client_close(); }, PARTING_MS}};
     for (const auto &side : sides) {
-        for (int answer_after : {5000, 1 << 30}) {
-            SCOPED_TRACE(side.bye);
-            side.say_bye();
+        const struct {
+            int answer_after;
+            bool goodbye_first;
+            int waited;
+        } cases[] = {{5000, false, 5000},
+                     {never, false, DEAD_PEER_MS},
+                     {never, true, side.waited_for_goodbye_first}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(side.bye) + (c.goodbye_first ? " after the other's" : ""));
+            side.say_bye(c.goodbye_first);
             answering = peers;
-            answer_at = fake_now + answer_after;
+            answer_at = fake_now + c.answer_after;
             netlib_set_clock_hook(ticking_clock);
             int start = fake_now;
             side.close();
             netlib_set_clock_hook(fake_clock);
-            int low = std::min(answer_after, static_cast<int>(DEAD_PEER_MS));
-            EXPECT_GE(fake_now - start, low);
-            EXPECT_LT(fake_now - start, low + 200);
-            if (answer_after < DEAD_PEER_MS) {
+            EXPECT_GE(fake_now - start, c.waited);
+            EXPECT_LT(fake_now - start, c.waited + 200);
+            if (c.answer_after != never) {
                 EXPECT_EQ(peers[0].inbox, std::vector<std::string>{side.bye});
             }
             for (RAW_PEER &peer : peers) {
@@ -411,12 +432,16 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
 }
 
 // A dropped client's slot is free at once, and its connection goes on
-// (resending, acknowledging) until the client has taken what it was sent.
+// (resending, acknowledging) until the client has taken what it was sent,
+// and for the parting time at least: a quitting client that has everything
+// still hears its last resends answered.
 TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
 {
     ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
     ASSERT_EQ(admit(peers[0]), 1);
+    ASSERT_EQ(admit(peers[1]), 2);
     drain(peers[0]);
+    drain(peers[1]);
     EXPECT_EQ(server_send_to("/LATE ", 7, 0), 0);
     answering = nullptr;
     answering_count = 0;
@@ -424,23 +449,27 @@ TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
     netlib_set_clock_hook(ticking_clock);
     int start = fake_now;
     server_drop_client(0);
-    EXPECT_LT(fake_now - start, 100);   // the host does not wait for it
+    server_drop_client(1);
+    EXPECT_LT(fake_now - start, 100);   // the host does not wait for them
     netlib_set_clock_hook(fake_clock);
     EXPECT_FALSE(server_slot_occupied(0));
-    auto host_acknowledges = [&](const char *text) {
-        send_text(peers[0], text);
-        fake_now += 1000;
+    auto host_acknowledges = [&](RAW_PEER &peer, const char *text) {
+        send_text(peer, text);
+        fake_now += PARTING_MS / 4;
         watch_clients();
         int outgoing = -1;
-        conn_counts(peers[0].conn, nullptr, &outgoing);
+        conn_counts(peer.conn, nullptr, &outgoing);
         return outgoing == 0;
     };
-    EXPECT_TRUE(host_acknowledges("/still"));
+    watch_clients();   // nothing is owed to peers[1]
+    EXPECT_TRUE(host_acknowledges(peers[1], "/last"));
+    EXPECT_TRUE(host_acknowledges(peers[0], "/still"));
     drain(peers[0]);
     EXPECT_EQ(peers[0].inbox.back(), "/LATE ");
-    fake_now += 1000;
+    fake_now += PARTING_MS;
     watch_clients();
-    EXPECT_FALSE(host_acknowledges("/gone"));
+    EXPECT_FALSE(host_acknowledges(peers[0], "/gone"));
+    EXPECT_FALSE(host_acknowledges(peers[1], "/gone"));
 }
 
 // Over UDP the host listens on the default port, and a peer's message over
