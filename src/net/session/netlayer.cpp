@@ -36,16 +36,20 @@ LINK slot_links[CLIENT_SLOTS];
 LINK host_link;
 int host_connected;
 int host_was_lost;
+int host_said_goodbye;
 int lost_slots[CLIENT_SLOTS];
 int send_patience_ms = DEFAULT_PATIENCE_MS;
 int dead_peer_ms = DEAD_PEER_MS;
 std::string listen_address = "acae";
 std::string put_back;  // a message the client took and handed back
 
-// Clients let go, until they have acknowledged what they were sent.
+// A connection let go: it closes once its peer has said goodbye, or has
+// acknowledged what it was sent `stay` ago (its own last words are answered
+// meanwhile); at the latest `wait` after it was let go.
 struct LETTING_GO {
     CONNECTION *conn;
-    int since;
+    int since, owed_at, stay, wait;
+    bool goodbye_heard;
 };
 std::vector<LETTING_GO> letting_go;
 
@@ -150,33 +154,6 @@ bool watch_link(CONNECTION *conn, LINK &link)
     return link_alive(conn, link);
 }
 
-// Gives the peers at most `ms` (stretched) to acknowledge what is queued to
-// them, all at once, then closes the connections.
-void linger_and_close(CONNECTION *const *conns, int count, int ms)
-{
-    int start = netlib_clock();
-    for (bool owed = true; owed; poll_pause()) {
-        owed = false;
-        for (int i = 0; i < count; i++) {
-            int outgoing = 0;
-            if (conns[i])
-                conn_counts(conns[i], nullptr, &outgoing);
-            owed = owed || (outgoing > 0 && elapsed_since(start) < stretched(conns[i], ms));
-        }
-    }
-    for (int i = 0; i < count; i++)
-        if (conns[i])
-            conn_close(conns[i]);
-}
-
-// A lost client: closed at once, and noted for the relay.
-void close_lost_slot(int slot)
-{
-    conn_close(client_slots[slot]);
-    client_slots[slot] = nullptr;
-    lost_slots[slot] = 1;
-}
-
 // The waiting message, or -1 after dropping one over the limit.
 int receive_from(CONNECTION *conn, void *buf)
 {
@@ -186,6 +163,68 @@ int receive_from(CONNECTION *conn, void *buf)
     if (length > 0)
         static_cast<char *>(buf)[length] = '\0';
     return length;
+}
+
+bool is_goodbye(const char *message)
+{
+    return std::strcmp(message, "/bye") == 0 || std::strcmp(message, "/BYE") == 0;
+}
+
+void let_go(CONNECTION *conn, int stay_ms, int wait_ms)
+{
+    int now = netlib_clock();
+    if (conn)
+        letting_go.push_back({conn, now, now, stretched(conn, stay_ms), stretched(conn, wait_ms), false});
+}
+
+// Takes what the peer still sends, which nobody reads any more; true when
+// that was its goodbye.
+bool goodbye_among_rest(CONNECTION *conn)
+{
+    char buffer[MESSAGE_LIMIT + 1];
+    bool goodbye = false;
+    for (int length; (length = receive_from(conn, buffer)) != 0;)
+        goodbye = goodbye || (length > 0 && is_goodbye(buffer));
+    return goodbye;
+}
+
+bool parted(LETTING_GO &gone)
+{
+    gone.goodbye_heard = goodbye_among_rest(gone.conn) || gone.goodbye_heard;
+    int outgoing = 0;
+    conn_counts(gone.conn, nullptr, &outgoing);
+    if (outgoing > 0)
+        gone.owed_at = netlib_clock();
+    return gone.goodbye_heard || elapsed_since(gone.since) >= gone.wait ||
+           (outgoing == 0 && elapsed_since(gone.owed_at) >= gone.stay);
+}
+
+// Closes the connections let go that are done; true while others remain.
+bool close_parted()
+{
+    for (size_t i = 0; i < letting_go.size();) {
+        if (!parted(letting_go[i])) {
+            i++;
+            continue;
+        }
+        conn_close(letting_go[i].conn);
+        letting_go.erase(letting_go.begin() + static_cast<long>(i));
+    }
+    return !letting_go.empty();
+}
+
+void wait_for_partings()
+{
+    while (close_parted())
+        poll_pause();
+}
+
+// A lost client: closed at once, and noted for the relay.
+void close_lost_slot(int slot)
+{
+    conn_close(client_slots[slot]);
+    client_slots[slot] = nullptr;
+    lost_slots[slot] = 1;
 }
 
 bool valid_slot(int slot)
@@ -253,16 +292,14 @@ int server_open_at(int driver_index, const char *local)
 
 void server_close()
 {
-    // The goodbye must reach every client that is still there.
-    std::vector<CONNECTION *> conns(client_slots, client_slots + CLIENT_SLOTS);
-    for (const LETTING_GO &gone : letting_go)
-        conns.push_back(gone.conn);
-    letting_go.clear();
-    linger_and_close(conns.data(), static_cast<int>(conns.size()), dead_peer_ms);
+    // The goodbye must reach every client that is still there, and the
+    // client's answer be heard.
     for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
+        let_go(client_slots[slot], PARTING_MS, dead_peer_ms);
         client_slots[slot] = nullptr;
         lost_slots[slot] = 0;
     }
+    wait_for_partings();
     if (listen_conn)
         conn_close(listen_conn);
     listen_conn = nullptr;
@@ -325,22 +362,13 @@ void server_drop_client(int slot)
 {
     if (!valid_slot(slot) || !client_slots[slot])
         return;
-    letting_go.push_back({client_slots[slot], netlib_clock()});
+    let_go(client_slots[slot], PARTING_MS, dead_peer_ms);
     client_slots[slot] = nullptr;
 }
 
 void watch_clients()
 {
-    for (size_t i = 0; i < letting_go.size();) {
-        int outgoing = 0;
-        conn_counts(letting_go[i].conn, nullptr, &outgoing);
-        if (outgoing > 0 && elapsed_since(letting_go[i].since) < dead_bound(letting_go[i].conn)) {
-            i++;
-            continue;
-        }
-        conn_close(letting_go[i].conn);
-        letting_go.erase(letting_go.begin() + static_cast<long>(i));
-    }
+    close_parted();
     for (int slot = 0; slot < CLIENT_SLOTS; slot++)
         if (client_slots[slot] && !watch_link(client_slots[slot], slot_links[slot]))
             close_lost_slot(slot);
@@ -370,7 +398,7 @@ int client_open(const char *address, int driver_index)
     server_conn = conn_open(id, nullptr);
     if (!server_conn)
         return 0;
-    host_connected = host_was_lost = 0;
+    host_connected = host_was_lost = host_said_goodbye = 0;
     if (conn_connect(server_conn, address) == 0)
         return 1;
     conn_close(server_conn);
@@ -381,8 +409,10 @@ int client_open(const char *address, int driver_index)
 int client_close()
 {
     put_back.clear();
-    linger_and_close(&server_conn, 1, dead_peer_ms);
+    // Nobody waits on the answer to a host's goodbye.
+    let_go(server_conn, 0, host_said_goodbye ? PARTING_MS : dead_peer_ms);
     server_conn = nullptr;
+    wait_for_partings();
     return 0;
 }
 
@@ -411,8 +441,11 @@ int client_host_lost()
 
 int client_receive(void *buf)
 {
-    if (put_back.empty())
-        return server_conn ? receive_from(server_conn, buf) : 0;
+    if (put_back.empty()) {
+        int length = server_conn ? receive_from(server_conn, buf) : 0;
+        host_said_goodbye = host_said_goodbye || (length > 0 && is_goodbye(static_cast<char *>(buf)));
+        return length;
+    }
     int length = static_cast<int>(put_back.size());
     std::memcpy(buf, put_back.c_str(), put_back.size() + 1);
     put_back.clear();

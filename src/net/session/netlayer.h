@@ -31,8 +31,9 @@ int server_open(int driver_index);
 int server_open_at(int driver_index, const char *local);
 // What server_open listens on from now on (a headless host names it).
 void set_listen_address(const char *local);
-// Closes every client's connection once it has acknowledged what it was
-// sent (at most the dead-peer bound for all together), then the listener.
+// Closes every client's connection once it has said goodbye ("/bye"), or
+// acknowledged what it was sent and had the parting time since to say it;
+// at most the dead-peer bound for all together. Then the listener.
 void server_close();
 // Slot + 1 of a newly accepted client, or 0.
 int server_accept();
@@ -46,8 +47,10 @@ int server_receive(void *buf, int *slot);
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
 // Frees the slot at once; its connection closes once the client has
-// acknowledged what it was sent (a turned-away newcomer must see why), or
-// after the dead-peer bound, as watch_clients or server_close find it.
+// acknowledged what it was sent (a turned-away newcomer must see why) and
+// the parting time has passed (a quitting client's resent goodbye is still
+// answered), or after the dead-peer bound, as watch_clients or
+// server_close find it.
 void server_drop_client(int slot);
 // Once per network step: closes what server_drop_client let go once it is
 // acknowledged, and sends a command no peer acts on ("/ALIVE") to a
@@ -62,8 +65,9 @@ int server_take_lost_client();
 
 // Client. 1 connecting, 0 failed.
 int client_open(const char *address, int driver_index);
-// Lets the last messages reach the host (at most the dead-peer bound, as
-// the host's closing waits), then closes; 0.
+// Lets the last messages reach the host, then closes; 0. A client that
+// quits waits up to the dead-peer bound, as the host's closing does; one
+// that answers its host's goodbye ("/BYE") at most the parting time.
 int client_close();
 // 1 connected, 0 still connecting, -1 failed or no connection. Once
 // connected it watches the host as watch_clients does the clients, and

@@ -241,6 +241,26 @@ TEST_F(NetLayer, WaitsOnASilentClientSleepBetweenPolls)
 int fake_now;
 int fake_clock() { return fake_now; }
 
+// A clock that moves 10 ms at every look (the waits sleep that long between
+// their polls); from `answer_at` on, each look lets the raw clients take
+// (and so acknowledge) what waits for them.
+RAW_PEER *answering;
+int answering_count;
+int answer_at;
+
+int ticking_clock()
+{
+    static bool inside;
+    fake_now += 10;
+    if (fake_now >= answer_at && !inside) {
+        inside = true;
+        for (int i = 0; i < answering_count; i++)
+            drain(answering[i]);
+        inside = false;
+    }
+    return fake_now;
+}
+
 class NetLayerWatch : public NetLayer {
 protected:
     void SetUp() override
@@ -251,6 +271,10 @@ protected:
     }
     void TearDown() override
     {
+        answering_count = 0;
+        netlib_set_clock_hook(ticking_clock);   // closing waits for time to pass
+        server_close();
+        client_close();
         netlib_set_clock_hook(nullptr);
         NetLayer::TearDown();
     }
@@ -337,31 +361,12 @@ TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
     EXPECT_EQ(client_host_lost(), 1);
 }
 
-// A clock that moves 10 ms at every look (the waits sleep that long between
-// their polls); from `answer_at` on, each look lets the raw clients take
-// (and so acknowledge) what waits for them.
-RAW_PEER *answering;
-int answering_count;
-int answer_at;
-
-int ticking_clock()
-{
-    static bool inside;
-    fake_now += 10;
-    if (fake_now >= answer_at && !inside) {
-        inside = true;
-        for (int i = 0; i < answering_count; i++)
-            drain(answering[i]);
-        inside = false;
-    }
-    return fake_now;
-}
 
 // Closing waits for the acknowledgement of its goodbye, from every peer at
 // once, and for no more than the dead-peer bound: a host's closing and a
-// client's quit alike. A peer that said goodbye first is waited on no
-// longer by the host, and a client answering its host's goodbye waits only
-// the parting time.
+// client's quit alike. The host then gives its clients the parting time to
+// answer with theirs, and waits no longer for one that did; a client
+// answering its host's goodbye waits only the parting time.
 TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
 {
     RAW_PEER &listener = peers[8];
@@ -398,15 +403,15 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
         const char *bye;
         std::function<void(bool)> say_bye;
         std::function<void()> close;
-        int waited_for_goodbye_first;
-    } sides[] = {{"/BYE", host_says_bye, server_close, 0},
-                 {"/bye", client_says_bye, [] { client_close(); }, PARTING_MS}};
+        int waited_for_answer, waited_for_goodbye_first;
+    } sides[] = {{"/BYE", host_says_bye, server_close, PARTING_MS, 0},
+                 {"/bye", client_says_bye, [] { client_close(); }, 0, PARTING_MS}};
     for (const auto &side : sides) {
         const struct {
             int answer_after;
             bool goodbye_first;
             int waited;
-        } cases[] = {{5000, false, 5000},
+        } cases[] = {{5000, false, 5000 + side.waited_for_answer},
                      {never, false, DEAD_PEER_MS},
                      {never, true, side.waited_for_goodbye_first}};
         for (const auto &c : cases) {
@@ -419,7 +424,7 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
             side.close();
             netlib_set_clock_hook(fake_clock);
             EXPECT_GE(fake_now - start, c.waited);
-            EXPECT_LT(fake_now - start, c.waited + 200);
+            EXPECT_LT(fake_now - start, c.waited + 500);   // a poll costs some looks
             if (c.answer_after != never) {
                 EXPECT_EQ(peers[0].inbox, std::vector<std::string>{side.bye});
             }
