@@ -23,7 +23,7 @@
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak; for dead, frozen and slow peers
-#   clients-killed, lobby-killed, slow-resend.
+#   clients-killed, lobby-killed, client-frozen, frozen-kept, slow-resend.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -55,6 +55,10 @@ scenario() {
     clients-killed) for seat in 1 3; do plan p "$seat --die-after 6 --any-turn"; done ;;
     # Dead at the final scores, while the host's lobby waits for it.
     lobby-killed) games=2 clients=2; plan p "2 --games 1 --die-after 999"; plan n "2 --games 1" ;;
+    # Frozen 20 s: let go by the host, or by nobody when the host keeps
+    # every seat, till it comes back and leaves with a goodbye.
+    client-frozen) plan p "2 --freeze-after 5 --any-turn" ;;
+    frozen-kept) plan p "0 --keep-seats"; plan p "2 --freeze-after 5 --any-turn" ;;
     # Slow acknowledgements that are no sign of death.
     slow-resend) clients=7 impair=seed=11,loss=30,dup=10,reorder=10 resend=1500 ;;
     soak)
@@ -86,7 +90,7 @@ plan() {
 }
 
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
-scenarios="$scenarios clients-killed lobby-killed slow-resend"
+scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac

@@ -73,7 +73,11 @@ int client_close();
 // connected it watches the host as watch_clients does the clients, and
 // closes the connection when the host is gone.
 int client_connect_progress();
-// 1 when the connection ended because the host stopped answering.
+// Why the connection to the host ended, if it did so by itself: 0 it did
+// not; HOST_SILENT the host owed acknowledgements for the dead-peer bound;
+// CLIENT_AWAY this end took no part for that long (frozen, suspended), so
+// the host has let it go.
+enum { HOST_SILENT = 1, CLIENT_AWAY = 2 };
 int client_host_lost();
 // Length, 0 when nothing waits, -1 when the waiting message was over the
 // limit (it is dropped). `buf` as for server_receive.

@@ -289,6 +289,7 @@ protected:
     }
 };
 
+// A client given up on is told goodbye, in case it is only slow.
 TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
 {
     ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
@@ -307,6 +308,25 @@ TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
     EXPECT_EQ(server_take_lost_client(), -1);
     ASSERT_FALSE(peers[0].inbox.empty());
     EXPECT_EQ(peers[0].inbox.front(), "/ALIVE");
+    drain(peers[1]);
+    ASSERT_FALSE(peers[1].inbox.empty());
+    EXPECT_EQ(peers[1].inbox.back(), "/BYE");
+}
+
+// A host that itself took no part for the bound (frozen, suspended) has
+// been given up by its clients: it lets them go at once, with a goodbye.
+TEST_F(NetLayerWatch, HostThatWasAwayLetsEveryClientGo)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    watch_clients();
+    fake_now += DEAD_PEER_MS + 1;
+    watch_clients();
+    EXPECT_FALSE(server_slot_occupied(0));
+    EXPECT_EQ(server_take_lost_client(), 0);
+    drain(peers[0]);
+    ASSERT_FALSE(peers[0].inbox.empty());
+    EXPECT_EQ(peers[0].inbox.back(), "/BYE");
 }
 
 // The bound counts resends: an interval longer than the shipped 500 ms
@@ -338,29 +358,46 @@ TEST_F(NetLayerWatch, DeadPeerBoundFollowsTheResendInterval)
     settings->resend = shipped;
 }
 
-TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
+// A client gives up on a host that owes acknowledgements for the bound, or
+// at once when it was itself away that long (its host has let it go); on
+// its way out it says goodbye, in case the host is only slow.
+TEST_F(NetLayerWatch, ClientGivesUpOnItsHostWithAGoodbye)
 {
-    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
-    ASSERT_EQ(client_open(HOST_PORT, local), 1);
-    int accepted = 0;
-    for (int round = 0; round < 500 && (client_connect_progress() == 0 || !accepted); round++)
-        accepted = accepted ? accepted : server_accept();
-    ASSERT_EQ(accepted, 1);
-    char buffer[MESSAGE_LIMIT + 1];
-    pass_15_seconds([&](int ms) {
-        server_receive(buffer, nullptr);   // an answering host
-        ASSERT_EQ(client_connect_progress(), 1) << ms;
-    });
-    pass_15_seconds([&](int ms) {
-        int progress = client_connect_progress();
-        if (ms < DEAD_PEER_MS) {
-            ASSERT_EQ(progress, 1) << ms;
-        }
-    });
-    EXPECT_EQ(client_connect_progress(), -1);
-    EXPECT_EQ(client_host_lost(), 1);
+    const struct {
+        const char *what;
+        int step, lost_after, reason;
+    } cases[] = {{"host silent", 500, DEAD_PEER_MS, HOST_SILENT},
+                 {"client away", DEAD_PEER_MS + 1, DEAD_PEER_MS + 1, CLIENT_AWAY}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        ASSERT_EQ(client_open(HOST_PORT, local), 1);
+        int accepted = 0;
+        for (int round = 0; round < 500 && (client_connect_progress() == 0 || !accepted); round++)
+            accepted = accepted ? accepted : server_accept();
+        ASSERT_EQ(accepted, 1);
+        char buffer[MESSAGE_LIMIT + 1];
+        pass_15_seconds([&](int ms) {
+            server_receive(buffer, nullptr);   // an answering host
+            ASSERT_EQ(client_connect_progress(), 1) << ms;
+        });
+        int waited = 0;
+        for (; client_connect_progress() == 1 && waited < 40000; waited += c.step)
+            fake_now += c.step;
+        EXPECT_GE(waited, c.lost_after);
+        EXPECT_LE(waited, c.lost_after + DEAD_PEER_MS / 6 + 500);
+        EXPECT_EQ(client_connect_progress(), -1);
+        EXPECT_EQ(client_host_lost(), c.reason);
+        std::string last;
+        for (int length; (length = server_receive(buffer, nullptr)) > 0;)
+            last.assign(buffer);
+        EXPECT_EQ(last, "/bye");
+        client_close();
+        netlib_set_clock_hook(ticking_clock);
+        server_close();
+        netlib_set_clock_hook(fake_clock);
+    }
 }
-
 
 // Closing waits for the acknowledgement of its goodbye, from every peer at
 // once, and for no more than the dead-peer bound: a host's closing and a

@@ -8,7 +8,8 @@ set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
 set(netplay_fast_resend plain ipx host-esc quit-second leave-eturn early-start host-killed)
 # At the shipped interval (or their own): loss, dead, frozen and slow peers,
 # each dead one seen to go within 15 s and no live one dropped.
-set(netplay_own_resend lossy client-killed clients-killed lobby-killed slow-resend)
+set(netplay_own_resend lossy client-killed clients-killed lobby-killed client-frozen frozen-kept
+                       slow-resend)
 foreach(scenario IN LISTS netplay_fast_resend netplay_own_resend)
   set(resend)
   if(scenario IN_LIST netplay_fast_resend)

@@ -243,21 +243,47 @@ TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
     EXPECT_EQ(client_connect_progress(), -1);
 }
 
-TEST_F(SessionStart, ClientWhoseHostFallsSilentReturnsToTheMenuWithAMessage)
+// The transport's clock in real time, plus the jumps a test makes: a jump
+// is time this end took no part in.
+int clock_jump;
+int jumping_clock()
 {
-    listen_on_local_host();
-    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
-    session_mode = SESSION_JOIN;
-    ASSERT_EQ(start_session(), -1);
-    // The scripted host is polled no more: it acknowledges nothing.
-    for (int i = 0; i < 5000 && !session_closed; i++) {
-        check_host();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    static const auto base = std::chrono::steady_clock::now();
+    return clock_jump + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - base)
+                                              .count());
+}
+
+// A host that falls silent, and a client that was away itself (frozen past
+// the bound), each end the session with a message that says which.
+TEST_F(SessionStart, ClientWhoseHostIsLostReturnsToTheMenuWithAMessage)
+{
+    const struct {
+        int jump;
+        const char *message;
+    } cases[] = {{0, "The host is not answering.\nThe session has ended."},
+                 {1000, "The connection to the host was lost.\nThe session has ended."}};
+    netlib_set_clock_hook(jumping_clock);
+    for (const auto &c : cases) {
+        shown.clear();
+        session_closed = 0;
+        listen_on_local_host();
+        welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
+        session_mode = SESSION_JOIN;
+        ASSERT_EQ(start_session(), -1);
+        // The scripted host is polled no more: it acknowledges nothing.
+        clock_jump += c.jump;
+        for (int i = 0; i < 5000 && !session_closed; i++) {
+            check_host();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(session_closed);
+        end_session();
+        EXPECT_EQ(shown, (TEXTS{c.message}));
+        close_peer(host_end);
+        close_peer(listener);
     }
-    ASSERT_TRUE(session_closed);
-    EXPECT_EQ(client_host_lost(), 1);
-    end_session();
-    EXPECT_EQ(shown, (TEXTS{"The host is not answering.\nThe session has ended."}));
+    netlib_set_clock_hook(nullptr);
 }
 
 class HostSession : public SessionStart {
