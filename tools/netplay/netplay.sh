@@ -289,7 +289,7 @@ for dir in "$work"/peer*; do
     [ "$expected" = 0 ] && [ "$1" != 0 ] && ! grep -Eq -- '--(quit|leave)-after' "$dir/plan" &&
         ! grep -q '^session over: closed by the host' "$dir/out" && goodbye=0
     grep -q -- '--freeze-after' "$dir/plan" &&
-        ! grep -aq '^message: The connection to the host was lost' "$dir/out" && goodbye=0
+        ! grep -aq 'message: The connection to the host was lost' "$dir/out" && goodbye=0
     if [ "$status" != "$expected" ] || [ $goodbye = 0 ]; then
         echo "peer $(basename "$dir") (seat $1): exit $status, expected $expected"
         tail -4 "$dir/out" | tr -d '\000' | sed 's/^/    /'
