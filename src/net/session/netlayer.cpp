@@ -18,11 +18,16 @@ enum { POLL_MS = 10, DEFAULT_PATIENCE_MS = 10000, SHIPPED_RESEND_MS = 500 };
 const char keepalive[] = "/ALIVE";
 
 // What a connection has shown of its peer: messages queued in all, how many
-// of them the peer has acknowledged, when it last did (or owed nothing), and
-// when this end last sent.
+// of them the peer has acknowledged, when it last did (or owed nothing),
+// when this end last sent, and when it last looked.
 struct LINK {
-    int sent, acked, heard_at, sent_at;
+    int sent, acked, heard_at, sent_at, looked_at;
 };
+
+// How a link stands: its peer answers, or counts as gone because it owed
+// an acknowledgement for the dead-peer bound, or because this end took no
+// part that long (the peer will have let it go).
+enum { PEER_ANSWERS = 0, PEER_SILENT = HOST_SILENT, SELF_AWAY = CLIENT_AWAY };
 
 int network_started;
 DRIVER_SET detected_drivers;
@@ -98,19 +103,22 @@ int dead_bound(const CONNECTION *conn)
 LINK fresh_link()
 {
     int now = netlib_clock();
-    return {0, 0, now, now};
+    return {0, 0, now, now, now};
 }
 
-// False once the peer has owed an acknowledgement for the dead-peer bound.
-bool link_alive(CONNECTION *conn, LINK &link)
+int link_state(CONNECTION *conn, LINK &link)
 {
+    bool away = elapsed_since(link.looked_at) >= dead_bound(conn);
+    link.looked_at = netlib_clock();
     int outgoing = 0;
     conn_counts(conn, nullptr, &outgoing);
     if (outgoing == 0 || link.sent - outgoing != link.acked) {
         link.acked = link.sent - outgoing;
         link.heard_at = netlib_clock();
     }
-    return elapsed_since(link.heard_at) < dead_bound(conn);
+    if (away)
+        return SELF_AWAY;
+    return elapsed_since(link.heard_at) < dead_bound(conn) ? PEER_ANSWERS : PEER_SILENT;
 }
 
 void note_sent(LINK &link)
@@ -119,39 +127,48 @@ void note_sent(LINK &link)
     link.sent_at = netlib_clock();
 }
 
+void keep_going(CONNECTION *conn, LINK &link, const CONNECTION *waiting)
+{
+    if (!conn || conn == waiting)
+        return;
+    conn_counts(conn, nullptr, nullptr);
+    link.looked_at = netlib_clock();
+}
+
 // Acknowledges and resends on every other connection while one send waits.
 void keep_others_going(const CONNECTION *waiting)
 {
-    for (CONNECTION *conn : client_slots)
-        if (conn && conn != waiting)
-            conn_counts(conn, nullptr, nullptr);
-    if (server_conn && server_conn != waiting)
-        conn_counts(server_conn, nullptr, nullptr);
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++)
+        keep_going(client_slots[slot], slot_links[slot], waiting);
+    keep_going(server_conn, host_link, waiting);
 }
 
-// Repeats a send while the window is full; 0 queued, -1 out of patience or
-// the peer dead.
+// Repeats a send while the window is full; PEER_ANSWERS once queued, else
+// why the peer counts as gone (out of patience: silent).
 int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
 {
     int start = netlib_clock();
     while (conn_send(conn, msg, len) != 0) {
-        if (elapsed_since(start) >= stretched(conn, send_patience_ms) || !link_alive(conn, link))
-            return -1;
+        int state = link_state(conn, link);
+        if (state != PEER_ANSWERS)
+            return state;
+        if (elapsed_since(start) >= stretched(conn, send_patience_ms))
+            return PEER_SILENT;
         keep_others_going(conn);
         poll_pause();
     }
     note_sent(link);
-    return 0;
+    return PEER_ANSWERS;
 }
 
-// Sends the keep-alive after a pause; false once the peer counts as dead.
-bool watch_link(CONNECTION *conn, LINK &link)
+// Sends the keep-alive after a pause; the link's state.
+int watch_link(CONNECTION *conn, LINK &link)
 {
     // Two seconds with the default bound.
     if (elapsed_since(link.sent_at) >= dead_bound(conn) / 6 &&
         conn_send(conn, keepalive, sizeof keepalive) == 0)
         note_sent(link);
-    return link_alive(conn, link);
+    return link_state(conn, link);
 }
 
 // The waiting message, or -1 after dropping one over the limit.
@@ -219,12 +236,27 @@ void wait_for_partings()
         poll_pause();
 }
 
-// A lost client: closed at once, and noted for the relay.
-void close_lost_slot(int slot)
+// A peer given up on is told goodbye, in case it is only slow, and given
+// the parting time to take it.
+void part_with_goodbye(CONNECTION *conn, const char *goodbye)
 {
-    conn_close(client_slots[slot]);
+    conn_send(conn, goodbye, static_cast<int>(std::strlen(goodbye)) + 1);
+    let_go(conn, 0, PARTING_MS);
+}
+
+// A lost client: let go at once, and noted for the relay.
+void drop_lost_slot(int slot)
+{
+    part_with_goodbye(client_slots[slot], "/BYE");
     client_slots[slot] = nullptr;
     lost_slots[slot] = 1;
+}
+
+void give_up_on_host(int why)
+{
+    part_with_goodbye(server_conn, "/bye");
+    server_conn = nullptr;
+    host_was_lost = why;
 }
 
 bool valid_slot(int slot)
@@ -343,9 +375,9 @@ int server_send_to(const void *msg, int len, int slot)
         return 0;
     if (!fits(len))
         return -1;
-    if (send_patiently(client_slots[slot], slot_links[slot], msg, len) == 0)
+    if (send_patiently(client_slots[slot], slot_links[slot], msg, len) == PEER_ANSWERS)
         return 0;
-    close_lost_slot(slot);   // it acknowledges nothing: no lingering
+    drop_lost_slot(slot);
     return -1;
 }
 
@@ -370,8 +402,8 @@ void watch_clients()
 {
     close_parted();
     for (int slot = 0; slot < CLIENT_SLOTS; slot++)
-        if (client_slots[slot] && !watch_link(client_slots[slot], slot_links[slot]))
-            close_lost_slot(slot);
+        if (client_slots[slot] && watch_link(client_slots[slot], slot_links[slot]) != PEER_ANSWERS)
+            drop_lost_slot(slot);
 }
 
 int server_slot_occupied(int slot)
@@ -421,22 +453,26 @@ int client_connect_progress()
     if (!server_conn)
         return -1;
     int progress = conn_connect_progress(server_conn);
-    if (progress > 0 && !host_connected) {
-        host_connected = 1;
-        host_link = fresh_link();
-    }
-    if (progress > 0 && !watch_link(server_conn, host_link))
-        host_was_lost = progress = -1;
     if (progress < 0) {
         conn_close(server_conn);
         server_conn = nullptr;
     }
-    return progress;
+    if (progress <= 0)
+        return progress;
+    if (!host_connected) {
+        host_connected = 1;
+        host_link = fresh_link();
+    }
+    int state = watch_link(server_conn, host_link);
+    if (state == PEER_ANSWERS)
+        return 1;
+    give_up_on_host(state);
+    return -1;
 }
 
 int client_host_lost()
 {
-    return host_was_lost ? 1 : 0;
+    return host_was_lost;
 }
 
 int client_receive(void *buf)
@@ -461,11 +497,10 @@ int client_send(const void *msg, int len)
 {
     if (!server_conn || !fits(len))
         return -1;
-    if (send_patiently(server_conn, host_link, msg, len) == 0)
+    int state = send_patiently(server_conn, host_link, msg, len);
+    if (state == PEER_ANSWERS)
         return 0;
-    conn_close(server_conn);
-    server_conn = nullptr;
-    host_was_lost = -1;
+    give_up_on_host(state);
     return -1;
 }
 

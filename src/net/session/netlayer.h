@@ -42,7 +42,7 @@ int server_accept();
 // A message over the limit is dropped, so it never blocks its client.
 int server_receive(void *buf, int *slot);
 // Sends wait for the connection's window. A client that takes nothing for
-// the send patience is dropped and noted as lost. 0 sent or slot free; -1
+// the send patience is dropped as by watch_clients. 0 sent or slot free; -1
 // refused (too long) or the client lost.
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
@@ -52,11 +52,12 @@ int server_send_all(const void *msg, int len);
 // answered), or after the dead-peer bound, as watch_clients or
 // server_close find it.
 void server_drop_client(int slot);
-// Once per network step: closes what server_drop_client let go once it is
-// acknowledged, and sends a command no peer acts on ("/ALIVE") to a
-// client sent nothing for a sixth of the dead-peer bound (two seconds), so
-// that every live client shows itself by its acknowledgements; one that
-// owed them for the bound is dropped and reported as lost.
+// Once per network step: closes what was let go once it is done, and sends
+// a command no peer acts on ("/ALIVE") to a client sent nothing for a
+// sixth of the dead-peer bound (two seconds), so that every live client
+// shows itself by its acknowledgements. One that owed them for the bound,
+// and every one when the host itself took no part that long, is dropped
+// with a goodbye ("/BYE", in case it is only slow) and reported as lost.
 void watch_clients();
 int server_slot_occupied(int slot);
 // The slot of a client dropped for not taking its messages, or -1; each
@@ -70,8 +71,8 @@ int client_open(const char *address, int driver_index);
 // that answers its host's goodbye ("/BYE") at most the parting time.
 int client_close();
 // 1 connected, 0 still connecting, -1 failed or no connection. Once
-// connected it watches the host as watch_clients does the clients, and
-// closes the connection when the host is gone.
+// connected it watches the host as watch_clients does the clients; a host
+// given up on is told goodbye ("/bye") and let go for the parting time.
 int client_connect_progress();
 // Why the connection to the host ended, if it did so by itself: 0 it did
 // not; HOST_SILENT the host owed acknowledgements for the dead-peer bound;
@@ -86,7 +87,7 @@ int client_receive(void *buf);
 // first. A step that meets what a later step must run leaves it so.
 void client_put_back(const void *msg, int len);
 // 0 sent; -1 when refused (too long, no connection) or the host took
-// nothing for the send patience, which closes the connection.
+// nothing for the send patience, which gives it up.
 int client_send(const void *msg, int len);
 
 // The pause between two polls of a wait, 10 ms: a real sleep, which

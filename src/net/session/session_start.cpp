@@ -13,12 +13,13 @@ namespace {
 
 const char *const late_text = "Unable to join.\nThe game has already started.";
 const char *const version_text = "Unable to join.\nThe host runs another version.";
-const char *const lost_text = "The host is not answering.\nThe session has ended.";
+const char *const silent_host_text = "The host is not answering.\nThe session has ended.";
+const char *const away_text = "The connection to the host was lost.\nThe session has ended.";
 
 void tell_if_host_lost()
 {
-    if (client_host_lost())
-        session_ui().show_message(lost_text);
+    if (int why = client_host_lost())
+        session_ui().show_message(why == CLIENT_AWAY ? away_text : silent_host_text);
 }
 
 // The options dialog; false when it was cancelled, which starts nothing.

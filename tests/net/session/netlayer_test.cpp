@@ -308,7 +308,11 @@ TEST_F(NetLayerWatch, HostDropsAClientThatAnswersNothingWithin15Seconds)
     EXPECT_EQ(server_take_lost_client(), -1);
     ASSERT_FALSE(peers[0].inbox.empty());
     EXPECT_EQ(peers[0].inbox.front(), "/ALIVE");
-    drain(peers[1]);
+    for (int ms = 0; ms < PARTING_MS / 2; ms += 100) {   // it comes back in time
+        drain(peers[1]);
+        fake_now += 100;
+        watch_clients();
+    }
     ASSERT_FALSE(peers[1].inbox.empty());
     EXPECT_EQ(peers[1].inbox.back(), "/BYE");
 }
@@ -363,6 +367,7 @@ TEST_F(NetLayerWatch, DeadPeerBoundFollowsTheResendInterval)
 // its way out it says goodbye, in case the host is only slow.
 TEST_F(NetLayerWatch, ClientGivesUpOnItsHostWithAGoodbye)
 {
+    RAW_PEER &listener = peers[8], &host = peers[0];
     const struct {
         const char *what;
         int step, lost_after, reason;
@@ -370,15 +375,13 @@ TEST_F(NetLayerWatch, ClientGivesUpOnItsHostWithAGoodbye)
                  {"client away", DEAD_PEER_MS + 1, DEAD_PEER_MS + 1, CLIENT_AWAY}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+        listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
+        ASSERT_EQ(conn_listen(listener.conn), 0);
         ASSERT_EQ(client_open(HOST_PORT, local), 1);
-        int accepted = 0;
-        for (int round = 0; round < 500 && (client_connect_progress() == 0 || !accepted); round++)
-            accepted = accepted ? accepted : server_accept();
-        ASSERT_EQ(accepted, 1);
-        char buffer[MESSAGE_LIMIT + 1];
+        for (int round = 0; round < 500 && (!host.conn || client_connect_progress() == 0); round++)
+            host.conn = host.conn ? host.conn : conn_accept(listener.conn);
         pass_15_seconds([&](int ms) {
-            server_receive(buffer, nullptr);   // an answering host
+            drain(host);   // an answering host
             ASSERT_EQ(client_connect_progress(), 1) << ms;
         });
         int waited = 0;
@@ -388,14 +391,17 @@ TEST_F(NetLayerWatch, ClientGivesUpOnItsHostWithAGoodbye)
         EXPECT_LE(waited, c.lost_after + DEAD_PEER_MS / 6 + 500);
         EXPECT_EQ(client_connect_progress(), -1);
         EXPECT_EQ(client_host_lost(), c.reason);
-        std::string last;
-        for (int length; (length = server_receive(buffer, nullptr)) > 0;)
-            last.assign(buffer);
-        EXPECT_EQ(last, "/bye");
-        client_close();
+        answering = &host;   // the host catches up while the client leaves
+        answering_count = 1;
+        answer_at = fake_now;
         netlib_set_clock_hook(ticking_clock);
-        server_close();
+        client_close();
         netlib_set_clock_hook(fake_clock);
+        ASSERT_FALSE(host.inbox.empty());
+        EXPECT_EQ(host.inbox.back(), "/bye");
+        close_peer(host);
+        close_peer(listener);
+        host.inbox.clear();
     }
 }
 
