@@ -208,7 +208,7 @@ void load_data()
     init_screen_update();
     install_game_link();
     set_session_ui(
-        SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step});
+        SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step, 1});
 }
 
 void shut_down()

@@ -13,3 +13,11 @@ foreach(case help size methods quit escape close display sound theme network rel
   set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 120
     ENVIRONMENT "XVFB_SCREEN=1024x768x24")
 endforeach()
+# A join that nobody answers, in a private network.
+add_test(NAME tessera_program_join_nobody
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/net/private_network.sh
+                 sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
+                 sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh join-nobody
+                 $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
+set_tests_properties(tessera_program_join_nobody PROPERTIES LABELS app_program TIMEOUT 120
+  SKIP_RETURN_CODE 77 ENVIRONMENT "XVFB_SCREEN=1024x768x24")

@@ -298,6 +298,26 @@ network)
     expect_setting network server 127.0.0.1
     expect_setting network type 2
     ;;
+join-nobody)
+    # Nobody hosts at 127.0.0.1 (run it in a private network): the connect
+    # wait says so after a while and waits on until ESC, which leads back to
+    # the main menu (its Quit ends the program), not out of the program.
+    start -nosound
+    click $NEW_GAME
+    click 400 321      # "Join Network game"
+    click 292 398      # Ok: the connect wait
+    shot connecting
+    settle_from "$(screen_sum)" "the connect wait"
+    shot nobody-answers
+    kill -0 "$pid" || fail "the join gave up"
+    before=$(screen_sum)
+    xdotool keydown Escape sleep 0.2 keyup Escape
+    settle_from "$before" "ESC"
+    shot escaped
+    kill -0 "$pid" || fail "ESC ended the program"
+    click $QUIT
+    finish
+    ;;
 relative)
     # A game directory named relative to the start directory.
     ln -s "$game" "$dir/data"

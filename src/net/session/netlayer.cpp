@@ -470,6 +470,11 @@ int client_connect_progress()
     return -1;
 }
 
+int client_unanswered()
+{
+    return 0;
+}
+
 int client_host_lost()
 {
     return host_was_lost;

@@ -74,6 +74,8 @@ int client_close();
 // connected it watches the host as watch_clients does the clients; a host
 // given up on is told goodbye ("/bye") and let go for the parting time.
 int client_connect_progress();
+// 1 while a connect has had no answer for the dead-peer bound.
+int client_unanswered();
 // Why the connection to the host ended, if it did so by itself: 0 it did
 // not; HOST_SILENT the host owed acknowledgements for the dead-peer bound;
 // CLIENT_AWAY this end took no part for that long (frozen, suspended), so

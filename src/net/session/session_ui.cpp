@@ -22,7 +22,7 @@ int escape_key()
     return key[KEY_ESC];
 }
 
-const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause};
+const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause, 0};
 SESSION_UI current = defaults;
 
 template <typename F>
@@ -39,6 +39,7 @@ void set_session_ui(const SESSION_UI &ui)
     current.network_options = chosen(ui.network_options, defaults.network_options);
     current.escape_held = chosen(ui.escape_held, defaults.escape_held);
     current.wait_step = chosen(ui.wait_step, defaults.wait_step);
+    current.join_waits_for_escape = ui.join_waits_for_escape;
 }
 
 const SESSION_UI &session_ui()

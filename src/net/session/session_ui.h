@@ -9,6 +9,9 @@ struct SESSION_UI {
     void (*network_options)(char *server, char *nickname, int *type);
     int (*escape_held)();   // nonzero while ESC is down
     void (*wait_step)();    // between two polls of the connect and join waits
+    // Nonzero: a join that nobody answers waits on until ESC, a player being
+    // there to press it; 0: it gives up after the dead-peer bound, saying so.
+    int join_waits_for_escape;
 };
 
 // Empty members take the defaults.

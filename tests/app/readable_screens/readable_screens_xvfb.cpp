@@ -39,7 +39,9 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/message_box.h"
+#include "game/session_link.h"
 #include "net/session/net_options.h"
+#include "net/session/netlayer.h"
 #include "ui/popup.h"
 
 namespace {
@@ -331,6 +333,30 @@ TEST_F(ReadableScreens, NetworkOptionsAndMessageBox)
     std::vector<TEXT_DRAW> drawn = recorded_texts();
     expect_readable(pictures[0], drawn, {"Connection Type", "Server name", "Nickname", "Ok", "Cancel"});
     expect_readable(pictures[1], drawn, {"Unable to join.", "The game has already started.", "Ok"});
+}
+
+int long_after_the_bound()
+{
+    return 1 << 30;
+}
+
+// The join's wait once nobody has answered for the dead-peer bound.
+TEST_F(ReadableScreens, JoinWaitNobodyAnswers)
+{
+    install_game_link();
+    network_open(nullptr);
+    int local = -1;
+    for (int i = 0; i < network_driver_count(); i++)
+        local = std::string(network_driver_name(i)) == "Local Host" ? i : local;
+    ASSERT_GE(local, 0);
+    std::snprintf(server_address, sizeof server_address, "127.0.0.1");
+    ASSERT_EQ(client_open("7", local), 1);   // nobody listens there
+    netlib_set_clock_hook(long_after_the_bound);
+    draw_menu_background();
+    join_wait_step();
+    expect_screen_readable("join_wait", {"Connecting... (ESC cancels)", "Nobody answers at 127.0.0.1."});
+    client_close();
+    netlib_set_clock_hook(nullptr);
 }
 
 class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};

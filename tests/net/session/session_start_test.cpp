@@ -73,7 +73,7 @@ protected:
         options_server = HOST_PORT;
         escape_after = -1;
         on_wait = nullptr;
-        set_session_ui({record_message, answer_options, count_escape, step});
+        set_session_ui({record_message, answer_options, count_escape, step, 0});
         std::snprintf(nickname, sizeof nickname, "Nick");
         set_dead_peer_bound(300);   // scripted peers that stop answering are soon gone
         ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
@@ -151,6 +151,34 @@ TEST_F(SessionStart, EscapeGivesUpTheConnectWait)
     EXPECT_EQ(start_session(), 0);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(client_connect_progress(), -1);
+}
+
+int polls_unanswered;
+// ESC, some polls after the wait screen said that nobody answers.
+int escape_when_told()
+{
+    polls_unanswered += client_unanswered();
+    return polls_unanswered > 20;
+}
+
+// A join nobody answers: with no player to press ESC it gives up after the
+// dead-peer bound and says why; with one it waits on until ESC, the wait
+// screen saying that nobody answers.
+TEST_F(SessionStart, AJoinNobodyAnswersGivesUpOrWaitsForEscape)
+{
+    session_mode = SESSION_JOIN;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(start_session(), 0);
+    // The bound is counted in whole milliseconds.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(299));
+    EXPECT_EQ(shown, (TEXTS{"Nobody answers at 7."}));
+    EXPECT_EQ(client_connect_progress(), -1);
+    shown.clear();
+    polls_unanswered = 0;
+    set_session_ui({record_message, answer_options, escape_when_told, step, 1});
+    EXPECT_EQ(start_session(), 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_GT(polls_unanswered, 20);
 }
 
 struct JOIN_CASE {

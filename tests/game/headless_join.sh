@@ -1,0 +1,13 @@
+#!/bin/sh
+# A join where nobody hosts (run it in a private network): the runner gives
+# up once the dead-peer bound has passed, with a message and a non-zero exit.
+set -u
+runner=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+begin=$(date +%s)
+"$runner" --join 127.0.0.1 >out 2>&1
+status=$?
+echo "gave up after $(($(date +%s) - begin)) s with exit status $status"
+[ $status != 0 ] && grep -q "^message: Nobody answers at 127.0.0.1.$" out || { cat out; exit 1; }
