@@ -4,13 +4,16 @@
 #include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
+#include "net/session/game_link.h"
 #include "net/session/netlayer.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -58,16 +61,22 @@ void network_options_dialog(char *server, char *nickname, int *type)
 }
 
 // Drawn on the shown page as a dialog draws, so each step costs only the
-// line's own pixels.
+// lines' own pixels. A connect nobody answers says so and waits on for ESC.
 void join_wait_step()
 {
     static const char text[] = "Connecting... (ESC cancels)";
+    std::string nobody;
+    if (client_unanswered())
+        nobody = std::string("Nobody answers at ") + game_link().server_address + ".";
     BITMAP *page = get_active_page();
     FONT *f = get_dialog_font();
-    int w = text_length(f, text), h = text_height(f);
-    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h) / 2;
-    rectfill(page, x - 8, y - 4, x + w + 7, y + h + 3, col_dark_grey);
-    rect(page, x - 8, y - 4, x + w + 7, y + h + 3, col_light_grey);
-    textout_ex(page, f, text, x, y, col_yellow, -1);
+    int w = std::max(text_length(f, text), text_length(f, nobody.c_str()));
+    int h = text_height(f), lines = nobody.empty() ? 1 : 2;
+    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h * lines) / 2;
+    rectfill(page, x - 8, y - 4, x + w + 7, y + h * lines + 3, col_dark_grey);
+    rect(page, x - 8, y - 4, x + w + 7, y + h * lines + 3, col_light_grey);
+    textout_centre_ex(page, f, text, SCREEN_W / 2, y, col_yellow, -1);
+    if (!nobody.empty())
+        textout_centre_ex(page, f, nobody.c_str(), SCREEN_W / 2, y + h, col_yellow, -1);
     rest(10);
 }

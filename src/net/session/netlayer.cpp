@@ -40,6 +40,7 @@ CONNECTION *server_conn;
 LINK slot_links[CLIENT_SLOTS];
 LINK host_link;
 int host_connected;
+int connect_started;
 int host_was_lost;
 int host_said_goodbye;
 int lost_slots[CLIENT_SLOTS];
@@ -431,6 +432,7 @@ int client_open(const char *address, int driver_index)
     if (!server_conn)
         return 0;
     host_connected = host_was_lost = host_said_goodbye = 0;
+    connect_started = netlib_clock();
     if (conn_connect(server_conn, address) == 0)
         return 1;
     conn_close(server_conn);
@@ -472,7 +474,7 @@ int client_connect_progress()
 
 int client_unanswered()
 {
-    return 0;
+    return server_conn && !host_connected && elapsed_since(connect_started) >= dead_bound(server_conn);
 }
 
 int client_host_lost()

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "net/session/distribution.h"
 #include "net/session/game_link.h"
@@ -20,6 +21,12 @@ void tell_if_host_lost()
 {
     if (int why = client_host_lost())
         session_ui().show_message(why == CLIENT_AWAY ? away_text : silent_host_text);
+}
+
+void tell_nobody_answers()
+{
+    std::string text = std::string("Nobody answers at ") + game_link().server_address + ".";
+    session_ui().show_message(text.c_str());
 }
 
 // The options dialog; false when it was cancelled, which starts nothing.
@@ -60,8 +67,11 @@ int wait_for_connection()
         int progress = client_connect_progress();
         if (progress != 0)
             return progress > 0;
-        if (session_ui().escape_held()) {
+        bool give_up = client_unanswered() && !session_ui().join_waits_for_escape;
+        if (give_up || session_ui().escape_held()) {
             client_close();
+            if (give_up)
+                tell_nobody_answers();
             return 0;
         }
         session_ui().wait_step();

@@ -17,9 +17,14 @@ void keep_options(char *, char *, int *)
 {
 }
 
+// The press that ends a wait is taken from the key buffer, or the menu the
+// wait returns to would read it as its own ESC and quit.
 int escape_key()
 {
-    return key[KEY_ESC];
+    if (!key[KEY_ESC])
+        return 0;
+    clear_keybuf();
+    return 1;
 }
 
 const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause, 0};
