@@ -17,6 +17,7 @@
 #include "ui/gui_data.h"
 #include "ui/input_latch.h"
 #include "ui/message_box.h"
+#include "ui/option_dialogs.h"
 #include "net/session/net_options.h"
 
 #include <allegro.h>
@@ -284,6 +285,7 @@ int run_program(int argc, char **argv)
     load_data();
     install_game_timer(25);
     start_fps_counter();
+    check_stored_theme();
     menu_loop();
     shut_down();
     return 0;

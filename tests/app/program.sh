@@ -77,11 +77,12 @@ start() {
 }
 
 # Waits until the window shows a picture: 0 once it does, 1 when the
-# program ends first.
+# program ends first. A message box alone on black is dimmer than a screen.
+shown_brightness=5
 wait_shown() {
     i=0
     WIN=
-    until [ -n "$WIN" ] && [ "$(brightness)" -gt 5 ]; do
+    until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
         i=$((i + 1))
@@ -297,6 +298,19 @@ network)
     expect_setting network nickname Alice
     expect_setting network server 127.0.0.1
     expect_setting network type 2
+    ;;
+stored-theme)
+    # A stored theme that does not load is named at start-up, before any
+    # game or session, and stays stored for the player to mend.
+    printf 'theme = fonts.dat\n' >>"$dir/tessera.ini"
+    shown_brightness=0
+    start -nosound
+    shot message
+    [ "$(brightness)" -le 5 ] || fail "the main menu came first"
+    key o                  # Ok: the main menu
+    click $QUIT
+    finish
+    expect_setting game theme fonts.dat
     ;;
 relative)
     # A game directory named relative to the start directory.

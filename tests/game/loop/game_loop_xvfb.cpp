@@ -16,9 +16,13 @@
 #include "rules/deck.h"
 #include "rules/placement.h"
 #include "rules/tileset.h"
+#include "display/theme.h"
+#include "ui/dialog_procs.h"
+#include "ui/dialogs.h"
 #include "ui/gui_data.h"
 
 #include "game/screen/game_window.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -180,6 +184,36 @@ TEST_F(GameLoop, CleanUpFreesTheGameAndEmptiesTheKeyBuffer)
     EXPECT_FALSE(keypressed());
     prepare_local_game();
     begin_game();  // for TearDown's clean-up
+}
+
+std::string shown;   // the first line of each message box, one per line
+
+// Stands in for the message box's yield row: notes the line, closes the box.
+int note_message(int msg, DIALOG *, int)
+{
+    if (msg != MSG_IDLE)
+        return D_O_K;
+    shown += static_cast<const char *>(dlg_message[1].dp) + std::string("\n");
+    return D_CLOSE;
+}
+
+// In a network game every peer starts the game in step, after the lobby's
+// start, and nobody polls the network meanwhile: the start shows nothing
+// that waits for the player, even when the stored theme does not load.
+TEST(GameStart, WaitsOnNoDialogWhenTheStoredThemeDoesNotLoad)
+{
+    start_program();
+    std::string dir = temp_dir::make("game_start");
+    open_settings_file(dir.c_str());
+    write_theme("fonts.dat");
+    dlg_message[7].proc = note_message;
+    prepare_local_game();
+    begin_game();
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(is_theme_loaded());
+    cleanup_game();
+    dlg_message[7].proc = d_tick_yield_proc;
+    temp_dir::remove("game_start", dir);
 }
 
 // Driven from outside: the player clicks, presses Enter and leaves with ESC.
