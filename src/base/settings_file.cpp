@@ -41,43 +41,51 @@ size_t skip_line_end(const std::string &bytes, size_t i)
     return i;
 }
 
-size_t skip_name(const std::string &text, size_t i)
-{
-    while (i < text.size() && !allegro_blank(text[i]) && text[i] != '=' && text[i] != '#')
-        i++;
-    return i;
-}
-
-// A key's line: its first character past the leading blanks is none of '='
-// and '#' (comments and blank lines are kept as they are). Allegro strips the
-// blanks after its value. And it writes a section's name and the text after
-// it with nothing between, which reads back as no section: that text is
-// given a '#' so that a save keeps the section. True for a section's line.
-bool mend_key_line(std::string &text, size_t start)
+// Where the name of a key's line starts: its first character past the
+// leading blanks, none of '=' and '#'. npos for a comment or a blank line,
+// which is kept as it is.
+size_t key_start(const std::string &text, size_t start)
 {
     size_t first = start;
     while (first < text.size() && allegro_blank(text[first]))
         first++;
     if (first == text.size() || text[first] == '=' || text[first] == '#')
-        return false;
+        return std::string::npos;
+    return first;
+}
+
+// Allegro strips the blanks after a key's value. It saves a section's name
+// and the text after it with nothing between, which reads back as no
+// section: that text is given a '#' so that a save keeps the section.
+// Returns where the value starts, the line's end when it has none.
+size_t mend_key_line(std::string &text, size_t first)
+{
     size_t end = text.size();
     while (allegro_blank(text[end - 1]))
         end--;
     text.resize(end);
-    size_t value = skip_name(text, first);
+    size_t value = first;
+    while (value < end && !allegro_blank(text[value]) && text[value] != '=' && text[value] != '#')
+        value++;
     while (value < end && (allegro_blank(text[value]) || text[value] == '='))
         value++;
     if (text[first] == '[' && value < end && text[value] != '#')
         text.insert(value, 1, '#');
-    return text[first] == '[';
+    return value;
 }
 
 // The file's lines as Allegro holds them, one byte a character, each ended by
 // '\n'. A NUL ends the text of its line, as in Allegro's line reader.
+//
+// Allegro saves a key it adds to a section before the first empty line after
+// the section's name, so every section's name gets an empty line before it;
+// and it puts a new section right after a last key or section without a
+// value, so such a line gets one after it.
 std::string allegro_text(const std::string &bytes)
 {
     std::string text;
     text.reserve(bytes.size() + 1);
+    bool bare = false;
     for (size_t i = 0; i < bytes.size();) {
         size_t start = text.size();
         bool cut = false;
@@ -93,12 +101,15 @@ std::string allegro_text(const std::string &bytes)
             }
         }
         i = skip_line_end(bytes, i);
-        // Allegro adds a key to a section before the first empty line after
-        // its name: without one it would land in the next section.
-        if (mend_key_line(text, start) && start >= 2 && text[start - 2] != '\n')
+        size_t first = key_start(text, start);
+        bare = first != std::string::npos && mend_key_line(text, first) == text.size();
+        if (first != std::string::npos && text[first] == '[' && start >= 2 &&
+            text[start - 2] != '\n')
             text.insert(start, 1, '\n');
         text += '\n';
     }
+    if (bare)
+        text += '\n';
     return text;
 }
 

@@ -182,11 +182,11 @@ TEST_F(Settings, EveryByteOfANameReachesTheGameAndTheFileStays)
 // A save writes every text in Allegro's two-byte form; the next start reads
 // the same bytes, and saving again writes the same file. Text after a
 // section's name stays apart from it, and a key the game adds stays in its
-// section in a file without empty lines.
+// section in a file without empty lines, also in a last, empty section.
 TEST_F(Settings, SavedNamesReadBackAsTheyWere)
 {
     write_file("[network] ; names\nnickname = Zo\xeb" "e\n# note   \n   \n[highscore]\n"
-               "name0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n");
+               "name0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n[tileset]\n");
     std::string saved;
     for (int run = 0; run < 3; run++) {
         open_settings_file(dir.c_str());
@@ -197,7 +197,10 @@ TEST_F(Settings, SavedNamesReadBackAsTheyWere)
         read_network_server(server, sizeof server);
         EXPECT_STREQ(nickname, "Zo\xeb" "e") << run;
         EXPECT_STREQ(server, run ? "host" : "none") << run;
-        write_network_settings("host", nickname, 2);
+        EXPECT_EQ(settings_tileset_chosen("Big River"), run ? 1 : 0) << run;
+        write_network_settings("host", nickname, 2);   // new keys
+        write_autoendturn(0);                          // a new section after the last
+        write_tileset_chosen("Big River", 1);
         allegro_exit();
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
         if (run == 0)
