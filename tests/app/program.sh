@@ -332,6 +332,55 @@ highscore)
     finish
     expect_setting highscore name0 Ada
     ;;
+latin1)
+    # Names typed in Latin-1, one byte a letter: a start and a quit leave the
+    # file byte for byte; a save writes every text in Allegro's two-byte form
+    # (which the settings tests read back to the same bytes).
+    printf '[network]\nnickname = Zo\353e\n[highscore]\nname0 = J\374rgen\nscore0 = 321\n' \
+        >>"$dir/tessera.ini"
+    cp "$dir/tessera.ini" "$dir/before.ini"
+    start -nosound
+    click $QUIT
+    finish
+    cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
+    start -nosound
+    click $OPTIONS
+    click $OPT_SOUND
+    click 322 378          # Ok: the volumes are written, and the whole file with them
+    click $OPT_RETURN
+    click $QUIT
+    finish
+    expect_setting network nickname "$(printf 'Zo\303\253e')"
+    expect_setting highscore name0 "$(printf 'J\303\274rgen')"
+    ;;
+blanks)
+    # 100,000 blanks after a value: Allegro alone strips them in about a
+    # minute; the menu comes within start's usual wait, and the file stays.
+    printf '[network]\nnickname = Ann%100000s\n' "" >>"$dir/tessera.ini"
+    cp "$dir/tessera.ini" "$dir/before.ini"
+    start -nosound
+    click $QUIT
+    finish
+    cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
+    ;;
+large)
+    # A 300 MB settings file is set aside whole with a message; the game
+    # starts from the defaults, which look for the data in the start
+    # directory, so the data is linked in there.
+    for f in "$game"/*; do ln -s "$f" "$dir/"; done
+    printf '[video]\nwidth = 1024\n' >"$dir/tessera.ini"
+    truncate -s 300M "$dir/tessera.ini"
+    start -nosound
+    wait_message && grep -q "kept as $dir/tessera.ini.large" "$dir/xmessage.txt" ||
+        fail "no word of the large file"
+    [ "$(window_size)" = 800x600 ] || fail "not the default size: $(window_size)"
+    click $QUIT
+    finish
+    [ ! -e "$dir/tessera.ini" ] || fail "a new settings file though nothing changed"
+    [ "$(stat -c %s "$dir/tessera.ini.large")" = 314572800 ] || fail "the large file changed size"
+    [ "$(head -c 21 "$dir/tessera.ini.large")" = "$(printf '[video]\nwidth = 1024')" ] ||
+        fail "the large file lost its start"
+    ;;
 *)
     fail "unknown case"
     ;;
