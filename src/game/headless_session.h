@@ -29,6 +29,8 @@ struct HEADLESS_PEER {
     int event_turn[EVENT_KINDS] = {-1, -1, -1, -1};
     bool start_early = false;  // host: starts and ends without waiting for the clients
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    // client: on the final scores of its first game until somebody new joins
+    bool stay_for_newcomer = false;
     std::string tileset;       // the file of the one catalogue set to play; all when empty
 };
 
