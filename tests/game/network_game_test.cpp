@@ -240,6 +240,24 @@ TEST_F(NetworkGame, ClientsPlayOnAfterTheHostLeftWithEscape)
     EXPECT_EQ(newcomer_told(), "/IDONE") << "every seat has left the game";
 }
 
+// The host left from its final scores while the clients still show theirs:
+// that game is over, so a newcomer comes into the lobby, and what the
+// clients still send from those scores is nobody's move any more.
+TEST_F(NetworkGame, NewcomersAreWelcomedOnceTheGameTheHostLeftIsOver)
+{
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    while (bot_move()) {
+    }
+    ASSERT_TRUE(game_over);
+    leave_game();
+    serve_in_lobby();
+    clients[0].inbox.clear();
+    send_text(clients[1], "/eturn");
+    serve_in_lobby();
+    EXPECT_EQ(clients[0].inbox, TEXTS{});
+    EXPECT_EQ(newcomer_told(), "/IDONE");
+}
+
 // Clients on the final scores, or still playing the game the host left,
 // when the host starts the next: seat 1 had left that game before, seat 2's
 // end of it crosses the start, as its ESC or as the notice of a client that

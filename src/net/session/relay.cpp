@@ -20,6 +20,9 @@ int welcomed[CLIENT_SLOTS];
 // Client seats still in the game the host left with ESC. Each leaves it with
 // its "/LEAV", or with "/BACK" when the host's next start took it out.
 int in_left_game[SEAT_COUNT];
+// That game had ended when the host left it: its clients only show the
+// final scores.
+int left_game_over;
 
 // A game runs: the host's own, or one it left that a client still plays.
 bool game_running()
@@ -27,7 +30,7 @@ bool game_running()
     if (game_link().session_facts().game_started)
         return true;
     for (int flag : in_left_game)
-        if (flag)
+        if (flag && !left_game_over)
             return true;
     return false;
 }
@@ -200,10 +203,11 @@ void serve_clients(void (*before_command)())
     }
 }
 
-void host_left_game()
+void host_left_game(int game_over)
 {
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         in_left_game[seat] = game_link().seat_active(seat);
+    left_game_over = game_over;
 }
 
 void reset_relay()
@@ -212,5 +216,6 @@ void reset_relay()
         flag = 0;
     for (int &flag : welcomed)
         flag = 0;
+    left_game_over = 0;
     sender_slot = 0;
 }

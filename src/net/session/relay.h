@@ -13,8 +13,9 @@ void serve_clients(void (*before_command)() = nullptr);
 
 // The host left a game with ESC: its clients play on, and their moves are
 // relayed until each of their seats has left it too ("/LEAV", or "/BACK"
-// from a client that the host's next start took out of it).
-void host_left_game();
+// from a client that the host's next start took out of it). Newcomers are
+// turned away meanwhile, unless that game was over (`game_over` nonzero).
+void host_left_game(int game_over);
 
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();
