@@ -16,6 +16,7 @@
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -258,35 +259,57 @@ TEST_F(NetworkGame, NewcomersAreWelcomedOnceTheGameTheHostLeftIsOver)
     EXPECT_EQ(newcomer_told(), "/IDONE");
 }
 
-// Clients on the final scores, or still playing the game the host left,
-// when the host starts the next: seat 1 had left that game before, seat 2's
-// end of it crosses the start, as its ESC or as the notice of a client that
-// the start itself took out. Neither takes seat 2 out of the new game; its
-// ESC there does.
-TEST_F(NetworkGame, AnEndOfTheLastGameDoesNotTakeASeatOutOfTheNext)
+bool start_greyed()
+{
+    sync_lobby_start_button();
+    return (dlg_game_setup[SETUP_START].flags & D_DISABLED) != 0;
+}
+
+std::string last_chat_line()
+{
+    return chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT].text;
+}
+
+// Seat 1 left the game the host left; seat 2 still plays it or shows its
+// final scores. The next game waits for seat 2's end of it: its ESC, or the
+// notice of a client that a start took out of it.
+TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
 {
     for (const char *end_of_last_game : {"/LEAV3", "/BACK"}) {
         SCOPED_TRACE(end_of_last_game);
         ASSERT_NO_FATAL_FAILURE(host_game());
+        tileset_selected.assign(1, 1);
         tick(false);
         leave_game();
         send_text(clients[0], "/LEAV2");
         serve_in_lobby();
-        play_as(SESSION_HOST, 0);
-        for (RAW_PEER &peer : clients)
-            peer.inbox.clear();
+        EXPECT_TRUE(start_greyed());
+        EXPECT_EQ(last_chat_line(), "Start waits for Player 3 to leave the last game");
         send_text(clients[1], end_of_last_game);
-        tick(true);
-        EXPECT_TRUE(seats[2].active);
-        EXPECT_EQ(clients[0].inbox, TEXTS{});
-        send_text(clients[1], "/LEAV3");
-        tick(true);
-        drain(clients[0]);
-        EXPECT_FALSE(seats[2].active);
-        EXPECT_EQ(clients[0].inbox, (TEXTS{"/LEAV3", "/MSGPlayer 3 has left the game!"}));
+        serve_in_lobby();
+        EXPECT_FALSE(start_greyed());
         TearDown();
         SetUp();
     }
+}
+
+// A host that starts without waiting (one built otherwise, or a test's):
+// a "/LEAV" arriving after the start is that seat leaving the new game, on
+// every peer alike, whichever game it was sent from.
+TEST_F(NetworkGame, ALeaveAfterTheStartTakesTheSeatOutOfTheNewGame)
+{
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    tick(false);
+    leave_game();
+    serve_in_lobby();
+    play_as(SESSION_HOST, 0);
+    for (RAW_PEER &peer : clients)
+        peer.inbox.clear();
+    send_text(clients[1], "/LEAV3");
+    tick(true);
+    drain(clients[0]);
+    EXPECT_FALSE(seats[2].active);
+    EXPECT_EQ(clients[0].inbox, (TEXTS{"/LEAV3", "/MSGPlayer 3 has left the game!"}));
 }
 
 }  // namespace

@@ -151,14 +151,11 @@ void relay_chat(int slot)
     game_link().execute_command(command_buffer);
 }
 
-// A client's ESC. One that ends the game the host left, and arrives after
-// the host started the next, belongs to that old game: the seat stays in.
+// A client's ESC. The host's next game waits for those of its last, so one
+// arriving in a game is that game's.
 void relay_leave(int seat)
 {
-    bool old_game = in_left_game[seat] && game_link().session_facts().game_started;
     in_left_game[seat] = 0;
-    if (old_game)
-        return;
     send_command(receive_buffer);
     announce("%s%s has left the game!", seat);
     request_redraw();
@@ -208,6 +205,11 @@ void host_left_game(int game_over)
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         in_left_game[seat] = game_link().seat_active(seat);
     left_game_over = game_over;
+}
+
+int seat_in_last_game(int seat)
+{
+    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat];
 }
 
 void reset_relay()

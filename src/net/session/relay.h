@@ -17,5 +17,9 @@ void serve_clients(void (*before_command)() = nullptr);
 // turned away meanwhile, unless that game was over (`game_over` nonzero).
 void host_left_game(int game_over);
 
+// A seat still in the game the host left: the host's next game waits for
+// its "/LEAV" or "/BACK", or for its quit.
+int seat_in_last_game(int seat);
+
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();
