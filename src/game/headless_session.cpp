@@ -88,12 +88,14 @@ bool clients_back()
     return back;
 }
 
+// As a player may: once Start is offered, unless this host does not wait.
 bool host_may_start()
 {
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
-    bool back = clients_back();   // in every frame: it notes who is gone
+    clients_back();   // in every frame: it notes who is gone
+    bool offered = !(dlg_game_setup[SETUP_START].flags & D_DISABLED);
     return games_started < plan.games && present_clients() >= plan.clients[k] &&
-           (plan.start_early || back);
+           (plan.start_early || offered);
 }
 
 bool named_set(const TILESET *t)
