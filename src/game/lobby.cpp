@@ -221,7 +221,8 @@ void sync_lobby_rules()
 }
 
 // Sets past the deck limit would be left out on every peer: the game cannot
-// start with them. Nor can it while a seat is still in the last game.
+// start with them. Nor can it while a seat is still in the last game, or
+// while a newcomer is joining.
 void sync_lobby_start_button()
 {
     static bool too_many = false, waiting = false;
@@ -237,7 +238,7 @@ void sync_lobby_start_button()
                                      " tiles; a game holds at most " + std::to_string(DECK_LIMIT));
     greyed = greyed_because(waiting, !names.empty(),
                             "Start waits for " + names + " to leave the last game") || greyed;
-    change_flag(row(SETUP_START), D_DISABLED, !any || greyed);
+    change_flag(row(SETUP_START), D_DISABLED, !any || greyed || newcomer_joining());
 }
 
 void sync_lobby()
@@ -271,10 +272,13 @@ int game_setup_screen()
     while (popup_dialog_active() && !quit_requested) {
         lobby_chat_input();
         result = update_popup_dialog();
+        // A Start stands on what the last pass showed: nobody is welcomed
+        // between it and the start sequence.
+        if (popup_dialog_active())
+            lobby_role_step();
         sync_lobby();
         if (networked)
             lobby_chat_step();
-        lobby_role_step();
     }
     show_mouse(nullptr);
     if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed)

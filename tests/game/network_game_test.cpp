@@ -110,7 +110,7 @@ protected:
         game_started = -1;
     }
 
-    // The host with scripted clients in slots 0 and 1, welcomed in its lobby.
+    // The host with scripted clients in slots 0 and 1, joined in its lobby.
     void host_game()
     {
         init_session_state(SESSION_HOST);
@@ -120,6 +120,9 @@ protected:
         for (RAW_PEER &peer : clients)
             ASSERT_TRUE(connect_raw(peer, LOCAL_HOST_NAME, HOST_PORT, [] { serve_clients(); }));
         serve_clients();
+        for (RAW_PEER &peer : clients)
+            send_text(peer, "/join");
+        serve_in_lobby();
         play_as(SESSION_HOST, 0);
         for (RAW_PEER &peer : clients) {
             drain(peer);
@@ -290,6 +293,33 @@ TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
         EXPECT_FALSE(start_greyed());
         TearDown();
         SetUp();
+    }
+}
+
+// A newcomer welcomed in the lobby takes part in the next game only once
+// every peer has run its "/pnm" and "/JOIN": until then the game waits for
+// it, or for its going.
+TEST_F(NetworkGame, StartWaitsForANewcomerToFinishJoining)
+{
+    init_session_state(SESSION_HOST);
+    reset_relay();
+    game_started = 0;
+    tileset_selected.assign(1, 1);
+    ASSERT_EQ(server_open_at(driver_index(LOCAL_HOST_NAME), HOST_PORT), 1);
+    for (const char *ends_join : {"/join", "/bye"}) {
+        SCOPED_TRACE(ends_join);
+        int seat = ends_join[1] == 'j' ? 1 : 2;
+        RAW_PEER &peer = clients[seat - 1];
+        ASSERT_TRUE(connect_raw(peer, LOCAL_HOST_NAME, HOST_PORT, [&] { serve_in_lobby(); }));
+        serve_in_lobby();
+        ASSERT_EQ(peer.inbox.back(), "/IDONE");
+        EXPECT_TRUE(start_greyed());
+        send_text(peer, "/pnm" + std::to_string(seat) + ",Nia");
+        serve_in_lobby();
+        EXPECT_TRUE(start_greyed());
+        send_text(peer, ends_join);
+        serve_in_lobby();
+        EXPECT_FALSE(start_greyed());
     }
 }
 

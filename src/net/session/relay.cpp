@@ -17,6 +17,8 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
+// Welcomed slots whose "/join" has not come yet.
+int joining[CLIENT_SLOTS];
 // Client seats still in the game the host left with ESC. Each leaves it with
 // its "/LEAV", or with "/BACK" when the host's next start took it out.
 int in_left_game[SEAT_COUNT];
@@ -66,7 +68,7 @@ void welcome(int slot)
     std::snprintf(command_buffer, sizeof command_buffer, "%s", "/IDONE");
     send_to_slot(slot);
     if (server_slot_occupied(slot)) {
-        welcomed[slot] = 1;
+        welcomed[slot] = joining[slot] = 1;
         game.count_player(1);
     }
 }
@@ -92,7 +94,7 @@ void client_quit(int slot)
     server_drop_client(slot);
     if (!welcomed[slot])
         return;
-    welcomed[slot] = 0;
+    welcomed[slot] = joining[slot] = 0;
     int seat = slot + 1;
     in_left_game[seat] = 0;
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
@@ -175,6 +177,7 @@ void relay_message(int slot)
     } else if (begins_with(message, "/msg")) {
         relay_chat(slot);
     } else if (begins_with(message, "/join")) {
+        joining[slot] = 0;
         std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/JOIN", seat);
         send_command(command_buffer);
         announce("%s%s has joined the game!", seat);
@@ -212,12 +215,20 @@ int seat_in_last_game(int seat)
     return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat];
 }
 
+int newcomer_joining()
+{
+    for (int flag : joining)
+        if (flag)
+            return 1;
+    return 0;
+}
+
 void reset_relay()
 {
     for (int &flag : in_left_game)
         flag = 0;
-    for (int &flag : welcomed)
-        flag = 0;
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++)
+        welcomed[slot] = joining[slot] = 0;
     left_game_over = 0;
     sender_slot = 0;
 }

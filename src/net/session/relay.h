@@ -21,5 +21,10 @@ void host_left_game(int game_over);
 // its "/LEAV" or "/BACK", or for its quit.
 int seat_in_last_game(int seat);
 
+// A newcomer has been welcomed and has not yet sent "/join": the next game
+// waits for it (or its going), so that every peer starts it with the same
+// seats.
+int newcomer_joining();
+
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();
