@@ -68,8 +68,12 @@ int driver_index(const std::string &driver)
     return -1;
 }
 
-int present_clients()
+// The clients the host counts: those whose seats are taken, or those it
+// has welcomed, so that it may start the moment its last one is.
+int counted_clients()
 {
+    if (plan.count_welcomed)
+        return player_count - 1;
     int count = 0;
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         count += seats[seat].present != 0;
@@ -94,7 +98,7 @@ bool host_may_start()
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
     clients_back();   // in every frame: it notes who is gone
     bool offered = !(dlg_game_setup[SETUP_START].flags & D_DISABLED);
-    return games_started < plan.games && present_clients() >= plan.clients[k] &&
+    return games_started < plan.games && counted_clients() >= plan.clients[k] &&
            (plan.start_early || offered);
 }
 
@@ -145,8 +149,8 @@ int headless_lobby()
             random_seed = static_cast<int>(plan.seed + games_started);
     }
     for (bool open = false;;) {
-        sync_lobby();
         lobby_role_step();
+        sync_lobby();
         // Open to newcomers: the last game is over, or everyone is back.
         if (is_host && !open && (open = clients_back() || game_over))
             std::printf("lobby open\n");

@@ -16,11 +16,10 @@
 #      seats); -n "SEAT ARGS" plans another client process in that place,
 #      started once the one before has ended: it joins anew and plays the
 #      games after those of the processes before it.
-#   -j "LOBBY SEAT ARGS" plans a newcomer for a seat of its own: it starts
-#      once the host's lobby LOBBY (1 is the first) is open and every client
-#      started before it has joined, and plays the games from game LOBBY on;
-#      its join must end within 15 s. -J as -j, but it may also be turned
-#      away with "Unable to join" as the game has started.
+#   -j "LOBBY SEAT ARGS" plans a newcomer for a place of its own: it starts
+#      once the host's lobby LOBBY (1 is the first) is open and plays the
+#      games from game LOBBY on; its join must end within 15 s. -J as -j,
+#      but it may also be turned away as the game has started, saying so.
 #   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer; RESEND_MS the resend
 #   interval written into every peer's "netlib.cfg" (default: the library's).
 #   SCENARIO presets the options, and the options given override it: plain,
@@ -59,10 +58,11 @@ scenario() {
         games=2 clients=2
         plan p "0 --clients 2,3"; plan p "1 --stay-for-newcomer"; join j "2 3 --games 1" ;;
     join-at-start)
-        # A newcomer asks to join as the host starts, through 30 % loss: it
-        # plays that game or is told that it has started.
+        # Through 30 % loss, the host starts the moment it has welcomed its
+        # second client, before that one has its reply or names its seat; a
+        # newcomer asks meanwhile: it plays the game or is told it started.
         clients=2 impair=seed=13,loss=30
-        join J "1 3" ;;
+        plan p "0 --count-welcomed"; join J "1 3" ;;
     soak)
         clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=3600
         tileset=$root/tests/net/session/data/short.tts
@@ -200,8 +200,7 @@ while [ $seat -le "$clients" ]; do
     seat=$((seat + 1))
 done
 
-# Starts each newcomer whose lobby is open once the clients before it have
-# joined (or ended); 1 while one waits.
+# Starts each newcomer whose lobby is open; 1 while one waits.
 start_joiners() {
     waiting=0
     lobbies=$(grep -c '^lobby open' "$work/peer1/out")
@@ -210,10 +209,6 @@ start_joiners() {
         [ -f "$work/seat$seat.games" ] && continue
         waiting=1
         [ "$lobbies" -ge "$lobby" ] || continue
-        for dir in "$work"/peer*; do
-            [ "$dir" = "$work/peer1" ] || [ -f "$dir/status" ] ||
-                grep -q '^local seat' "$dir/out" || continue 2
-        done
         echo $((lobby - 1)) >"$work/seat$seat.games"
         start "$seat" 1
     done

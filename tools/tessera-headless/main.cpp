@@ -4,7 +4,7 @@
 //                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
 //                  [--leave-after T] [--quit-after T] [--die-after T]
 //                  [--esc-after T] [--start-early] [--stay-on-scores]
-//                  [--stay-for-newcomer]
+//                  [--stay-for-newcomer] [--count-welcomed]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -48,7 +48,7 @@ struct OPTIONS {
                  "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
                  "                        [--esc-after T] [--start-early] [--stay-on-scores]\n"
-                 "                        [--stay-for-newcomer]\n");
+                 "                        [--stay-for-newcomer] [--count-welcomed]\n");
     std::exit(2);
 }
 
@@ -88,6 +88,7 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
         {"--start-early", &HEADLESS_PEER::start_early},
         {"--stay-on-scores", &HEADLESS_PEER::stay_on_scores},
         {"--stay-for-newcomer", &HEADLESS_PEER::stay_for_newcomer},
+        {"--count-welcomed", &HEADLESS_PEER::count_welcomed},
     };
     for (const auto &flag : flags)
         if (arg == flag.name) {

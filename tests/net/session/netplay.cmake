@@ -7,7 +7,7 @@
 set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
 foreach(scenario plain lossy ipx host-esc quit-second leave-eturn early-start client-killed
                  host-killed
-                 linger-join)
+                 linger-join join-at-start)
   add_test(NAME netplay_${scenario}
            COMMAND sh ${netplay} -r $<TARGET_FILE:tessera-headless> -R 20 -l 200
                    -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts ${scenario})
