@@ -190,23 +190,33 @@ void seed(const char *args)
         random_seed = value;
 }
 
-void mark_seat(const char *args, int flag)
+// A seat taken while this peer shows its final scores plays from the next
+// game on: the table stays that of the seats that played.
+void take_seat(int seat)
 {
-    int seat;
-    if (!parse_ints(args, &seat, 1) || !in_range(seat, 0, SEAT_COUNT - 1))
-        return;
-    seats[seat].active = seats[seat].present = flag;
+    seats[seat].present = -1;
+    if (!(game_started && game_over))
+        seats[seat].active = -1;
+}
+
+bool parse_seat(const char *args, int *seat, const char **rest = nullptr)
+{
+    return parse_ints(args, seat, 1, rest) && in_range(*seat, 0, SEAT_COUNT - 1);
 }
 
 void join(const char *args)
 {
-    mark_seat(args, -1);
+    int seat;
+    if (parse_seat(args, &seat))
+        take_seat(seat);
 }
 
 // A seat whose player quit the session: no later game counts it.
 void gone(const char *args)
 {
-    mark_seat(args, 0);
+    int seat;
+    if (parse_seat(args, &seat))
+        seats[seat].active = seats[seat].present = 0;
 }
 
 void leave(const char *args)
@@ -228,12 +238,12 @@ void name(const char *args)
 {
     int seat;
     const char *rest;
-    if (!parse_ints(args, &seat, 1, &rest) || !in_range(seat, 0, SEAT_COUNT - 1))
+    if (!parse_seat(args, &seat, &rest))
         return;
     if (rest[0] == ',' && rest[1] != '\0') {
         std::snprintf(seats[seat].name, NAME_LENGTH, "%s", printable(rest + 1).c_str());
     }
-    seats[seat].present = seats[seat].active = -1;
+    take_seat(seat);
 }
 
 void score_value(const char *args)

@@ -264,7 +264,7 @@ void leave_game()
         send_end_turn();
     send_with_number("/LEAV", local_player + 1);
     if (networked && is_host)
-        host_left_game();
+        host_left_game(game_over);
 }
 
 void game_input()

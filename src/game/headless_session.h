@@ -28,7 +28,10 @@ struct HEADLESS_PEER {
     unsigned seed = 0;         // game k plays seed + k - 1
     int event_turn[EVENT_KINDS] = {-1, -1, -1, -1};
     bool start_early = false;  // host: starts and ends without waiting for the clients
+    bool count_welcomed = false;  // host: a client counts once welcomed, before it names its seat
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    // client: on the final scores of its first game until somebody new joins
+    bool stay_for_newcomer = false;
     std::string tileset;       // the file of the one catalogue set to play; all when empty
 };
 

@@ -174,6 +174,29 @@ TEST_F(Commands, SeatNames)
     EXPECT_EQ(std::string(seats[2].name), std::string(127, 'n'));
 }
 
+// Newcomers may join while a client still shows the final scores: the
+// table stays that of the seats that played.
+TEST_F(Commands, ASeatTakenOnTheFinalScoresPlaysFromTheNextGame)
+{
+    struct {
+        const char *where;
+        int started, over, active;
+    } cases[] = {
+        {"final scores", -1, -1, 0},
+        {"lobby after a game", 0, -1, -1},
+        {"game in play", -1, 0, -1},
+    };
+    for (auto c : cases)
+        for (const char *command : {"/pnm3,Dee", "/JOIN3"}) {
+            init_session_state(SESSION_JOIN);
+            game_started = c.started;
+            game_over = c.over;
+            execute_command(command);
+            EXPECT_EQ(seats[3].present, -1) << c.where << " " << command;
+            EXPECT_EQ(seats[3].active, c.active) << c.where << " " << command;
+        }
+}
+
 TEST_F(Commands, ChatLineFormatAndColour)
 {
     std::snprintf(seats[0].name, sizeof seats[0].name, "Ann");

@@ -4,6 +4,7 @@
 //                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
 //                  [--leave-after T] [--quit-after T] [--die-after T]
 //                  [--esc-after T] [--start-early] [--stay-on-scores]
+//                  [--stay-for-newcomer] [--count-welcomed]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -46,7 +47,8 @@ struct OPTIONS {
                  "       tessera-headless --host ADDR --clients N[,N...] | --join ADDR\n"
                  "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
-                 "                        [--esc-after T] [--start-early] [--stay-on-scores]\n");
+                 "                        [--esc-after T] [--start-early] [--stay-on-scores]\n"
+                 "                        [--stay-for-newcomer] [--count-welcomed]\n");
     std::exit(2);
 }
 
@@ -82,10 +84,17 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
 {
     static const char *const events[EVENT_KINDS] = {"--leave-after", "--quit-after",
                                                     "--die-after", "--esc-after"};
-    if (arg == "--start-early" || arg == "--stay-on-scores") {
-        (arg == "--start-early" ? peer.start_early : peer.stay_on_scores) = true;
-        return 0;
-    }
+    static const struct { const char *name; bool HEADLESS_PEER::*flag; } flags[] = {
+        {"--start-early", &HEADLESS_PEER::start_early},
+        {"--stay-on-scores", &HEADLESS_PEER::stay_on_scores},
+        {"--stay-for-newcomer", &HEADLESS_PEER::stay_for_newcomer},
+        {"--count-welcomed", &HEADLESS_PEER::count_welcomed},
+    };
+    for (const auto &flag : flags)
+        if (arg == flag.name) {
+            peer.*flag.flag = true;
+            return 0;
+        }
     if (!value)
         return -1;
     if (arg == "--host" || arg == "--join") {

@@ -39,6 +39,9 @@ int dead_peer_ms = DEAD_PEER_MS;
 std::string listen_address = "acae";
 std::string put_back;  // a message the client took and handed back
 
+// Newcomers accepted while a send waited, for server_accept.
+std::vector<CONNECTION *> parked;
+
 // Clients let go, until they have acknowledged what they were sent.
 struct LETTING_GO {
     CONNECTION *conn;
@@ -97,7 +100,9 @@ void note_sent(LINK &link)
     link.sent_at = netlib_clock();
 }
 
-// Acknowledges and resends on every other connection while one send waits.
+// Acknowledges and resends on every other connection while one send waits,
+// and answers connect requests: a newcomer whose reply was lost asks again,
+// and may be the very peer the send waits for.
 void keep_others_going(const CONNECTION *waiting)
 {
     for (CONNECTION *conn : client_slots)
@@ -105,6 +110,8 @@ void keep_others_going(const CONNECTION *waiting)
             conn_counts(conn, nullptr, nullptr);
     if (server_conn && server_conn != waiting)
         conn_counts(server_conn, nullptr, nullptr);
+    if (CONNECTION *conn = listen_conn ? conn_accept(listen_conn) : nullptr)
+        parked.push_back(conn);
 }
 
 // Repeats a send while the window is full; 0 queued, -1 out of patience or
@@ -150,6 +157,16 @@ void linger_and_close(CONNECTION *const *conns, int count, int ms)
     for (int i = 0; i < count; i++)
         if (conns[i])
             conn_close(conns[i]);
+}
+
+// The oldest newcomer a waiting send accepted, else a new one, or none.
+CONNECTION *take_newcomer()
+{
+    if (parked.empty())
+        return conn_accept(listen_conn);
+    CONNECTION *conn = parked.front();
+    parked.erase(parked.begin());
+    return conn;
 }
 
 // A lost client: closed at once, and noted for the relay.
@@ -236,6 +253,8 @@ void server_close()
     for (const LETTING_GO &gone : letting_go)
         conns.push_back(gone.conn);
     letting_go.clear();
+    conns.insert(conns.end(), parked.begin(), parked.end());
+    parked.clear();
     linger_and_close(conns.data(), static_cast<int>(conns.size()), dead_peer_ms);
     for (int slot = 0; slot < CLIENT_SLOTS; slot++) {
         client_slots[slot] = nullptr;
@@ -250,7 +269,7 @@ int server_accept()
 {
     if (!listen_conn)
         return 0;
-    CONNECTION *conn = conn_accept(listen_conn);
+    CONNECTION *conn = take_newcomer();
     if (!conn)
         return 0;
     for (int slot = 0; slot < SEATED_SLOTS; slot++) {

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "net/transport/channel.h"
 #include "net/transport/sockets_private_network.h"
+#include "net/transport/wconn.h"
 #include "session_fixture.h"
 
 namespace {
@@ -264,7 +266,8 @@ TEST_F(NetLayerWatch, ClientNoticesAHostThatStopsAnsweringWithin15Seconds)
 }
 
 // A clock that moves a millisecond at every look; from `answer_at` on, each
-// look lets the raw clients take (and so acknowledge) what waits for them.
+// look lets the raw clients take (and so acknowledge) what waits for them,
+// and one still connecting poll once more.
 RAW_PEER *answering;
 int answering_count;
 int answer_at;
@@ -275,8 +278,11 @@ int ticking_clock()
     fake_now++;
     if (fake_now >= answer_at && !inside) {
         inside = true;
-        for (int i = 0; i < answering_count; i++)
+        for (int i = 0; i < answering_count; i++) {
+            if (answering[i].conn->status == CONN_CONNECTING)
+                conn_connect_progress(answering[i].conn);
             drain(answering[i]);
+        }
         inside = false;
     }
     return fake_now;
@@ -343,6 +349,39 @@ TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
     fake_now += 1000;
     watch_clients();
     EXPECT_FALSE(host_acknowledges("/gone"));
+}
+
+// The accept reply to a newcomer is lost, and the host then sends it more
+// than its window holds (a start, say): while that send waits, the host
+// answers the newcomer's repeated request, so the newcomer gets in and the
+// send goes through. A request that comes meanwhile is kept for the relay.
+TEST_F(NetLayerWatch, ASendThatWaitsForANewcomerAnswersItsRequestAgain)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    RAW_PEER &newcomer = peers[1], &next = peers[2];
+    newcomer.conn = conn_open(driver_id(LOCAL_HOST_NAME), nullptr);
+    ASSERT_EQ(conn_connect(newcomer.conn, HOST_PORT), 0);
+    ASSERT_EQ(server_accept(), 2);
+    DATAGRAM_CHANNEL *channel = wconn_state(newcomer.conn)->channel;
+    char lost[64];
+    while (channel_receive(channel, lost, sizeof lost, nullptr) > 0) {
+    }
+    next.conn = conn_open(driver_id(LOCAL_HOST_NAME), nullptr);
+    ASSERT_EQ(conn_connect(next.conn, HOST_PORT), 0);
+    answering = peers;
+    answering_count = 2;
+    answer_at = fake_now;
+    netlib_set_clock_hook(ticking_clock);
+    int result = 0;
+    for (int i = 0; i < 20 && result == 0; i++)
+        result = server_send_to("/MSGx", 6, 1);
+    netlib_set_clock_hook(fake_clock);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(server_slot_occupied(1));
+    EXPECT_EQ(server_take_lost_client(), -1);
+    EXPECT_EQ(newcomer.conn->status, CONN_CONNECTED);
+    EXPECT_EQ(server_accept(), 3);
 }
 
 // Over UDP the host listens on the default port, and a peer's message over
