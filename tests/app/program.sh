@@ -17,6 +17,7 @@ printf '%s\n' "\$@" >"$dir/xmessage.part"
 mv "$dir/xmessage.part" "$dir/xmessage.txt"
 STUB
 chmod +x "$dir/bin/xmessage"
+real_path=$PATH
 PATH="$dir/bin:$PATH"
 export PATH
 
@@ -171,6 +172,23 @@ help)
         $run "$tessera" -bogus >"$dir/out" 2>&1 || fail "'$run -bogus' ended with $?"
         [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
             fail "'$run -bogus': not one list on standard output"
+    done
+    # The real pop-up: while it is open the list is already written; it is
+    # written once, whether the pop-up is closed with OK or killed.
+    for close in ok kill; do
+        PATH=$real_path "$tessera" -bogus >"$dir/out" 2>/dev/null &
+        pid=$!
+        popup=$(timeout 20 xdotool search --sync --name '^xmessage$' | head -n 1)
+        [ -n "$popup" ] || fail "no pop-up"
+        grep -q -- "-nosound" "$dir/out" || fail "no option list while the pop-up is open"
+        if [ $close = ok ]; then
+            xdotool windowfocus --sync "$popup" key Return
+        else
+            xdotool windowkill "$popup"
+        fi
+        finish
+        [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
+            fail "pop-up closed ($close): not one list on standard output"
     done
     env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
     grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
