@@ -280,6 +280,11 @@ sound)
     click $QUIT
     finish
     expect_setting sound digi_volume 0
+    # ALSA's complaints about a missing card are kept back; without a card
+    # one line says that sound is off.
+    grep -q ALSA "$dir/err" && fail "ALSA lines: $(cat "$dir/err")"
+    [ -e /dev/snd ] || [ "$(grep -c "^Sound is off" "$dir/err")" = 1 ] ||
+        fail "not one line that sound is off: $(cat "$dir/err")"
     ;;
 theme)
     start -nosound
