@@ -4,8 +4,8 @@
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/close_window.cpp)
 target_link_libraries(close_window PRIVATE PkgConfig::X11)
-foreach(case help size methods quit escape close display sound theme network relative
-             highscore)
+foreach(case help size methods quit escape close display sound theme network screenshot
+             relative highscore)
   add_test(NAME tessera_program_${case}
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
                    sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}

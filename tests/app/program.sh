@@ -321,6 +321,30 @@ network)
     expect_setting network server 127.0.0.1
     expect_setting network type 2
     ;;
+screenshot)
+    # Print Screen saves into the game folder, here one of links to the
+    # build's data files inside the test's own folder. The main menu tells
+    # the picture's name on standard output, the network lobby in its chat box.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    start -nosound
+    xdotool key Print
+    told="Screenshot saved as $dir/data/Screen00.pcx"
+    timeout 20 sh -c "until grep -qx '$told' '$dir/out'; do sleep 0.05; done" ||
+        fail "the menu told: $(cat "$dir/out")"
+    [ -s "$dir/data/Screen00.pcx" ] || fail "no picture from the menu"
+    click $NEW_GAME
+    click 400 297          # "Create Network game"
+    click 292 398          # Ok: the lobby
+    key Print              # the chat box shows the line
+    shot lobby
+    [ -s "$dir/data/Screen01.pcx" ] || fail "no picture from the lobby"
+    grep -q Screen01 "$dir/out" && fail "the lobby's line went to standard output"
+    key Escape
+    click $QUIT
+    finish
+    ;;
 relative)
     # A game directory named relative to the start directory.
     ln -s "$game" "$dir/data"

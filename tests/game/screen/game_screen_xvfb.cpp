@@ -22,15 +22,21 @@
 #include "ui/gui_data.h"
 
 #include "display/x_window_pixels.h"
+#include "game/game_input.h"
 #include "game/screen/game_window.h"
+#include "ui/input_latch.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline bool operator==(RGB8 a, RGB8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -606,6 +612,36 @@ TEST_P(GameScreen, ChatBoxShowsTheOldestLineFirst)
             wrong += shown(px, y0 + y) != getpixel(want, px, y);
     EXPECT_EQ(wrong, 0);
     destroy_bitmap(want);
+}
+
+// A tap of F12 saves the frame in the working directory, and the chat box
+// says so with the file's full name.
+TEST_P(GameScreen, ScreenshotIsToldInTheChatBox)
+{
+    start(2, 3);
+    std::string here = std::filesystem::current_path();
+    std::string dir = temp_dir::make("game_screenshot");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    draw();
+    keyboard_lowlevel_callback(KEY_F12);
+    keyboard_lowlevel_callback(KEY_F12 | 0x80);
+    game_input();
+    while (latched_key(KEY_F12))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game_input();
+    const CHAT_LINE &newest = chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT];
+    EXPECT_EQ(std::string(newest.text), "Screenshot saved as " + dir + "Screen00.pcx");
+    EXPECT_TRUE(exists("Screen00.pcx"));
+    EXPECT_FALSE(exists("Screen01.pcx")) << "one tap, one picture";
+    draw();
+    int h = text_height(chat_font), y0 = view_h + (CHAT_LINE_COUNT - 1) * h, yellow = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int px = 2; px < 300; px++)
+            yellow += shown(px, y) == col_yellow;
+    EXPECT_GT(yellow, 50) << "the newest chat row shows the line";
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    temp_dir::remove("game_screenshot", dir);
+    screenshot("told");
 }
 
 struct TABLE_CASE {
