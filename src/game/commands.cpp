@@ -313,8 +313,7 @@ void put_pawn(const char *args)
     bool allowed = tile_placed && x == last_x && y == last_y && in_range(column, 0, 2) &&
                    in_range(row, 0, 2) && player == seats[current_player].player &&
                    in_range(player, 0, get_player_count() - 1) && in_range(kind, 0, 3) &&
-                   can_place_pawn(x, y, column, row, player, kind) &&
-                   get_player_supply(player, kind) >= 1;
+                   pawn_fits(x, y, column, row, player, kind);
     if (!allowed)
         return;
     place_pawn(x, y, column, row, player, kind);

@@ -266,13 +266,7 @@ bool first_tile_spot(int tile, int &x, int &y)
 
 bool first_peasant_cell(int player, int &column, int &row)
 {
-    if (get_player_supply(player, PAWN_PEASANT) < 1)
-        return false;
-    for (row = 0; row < 3; row++)
-        for (column = 0; column < 3; column++)
-            if (can_place_pawn(last_x, last_y, column, row, player, PAWN_PEASANT))
-                return true;
-    return false;
+    return find_pawn_cell(last_x, last_y, player, PAWN_PEASANT, &column, &row) != 0;
 }
 
 namespace {

@@ -5,7 +5,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/close_window.cpp)
 target_link_libraries(close_window PRIVATE PkgConfig::X11)
 foreach(case help size methods quit escape close display sound theme stored-theme network
-             relative highscore latin1 blanks large)
+             screenshot relative highscore latin1 blanks large)
   add_test(NAME tessera_program_${case}
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
                    sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}

@@ -17,6 +17,7 @@ printf '%s\n' "\$@" >"$dir/xmessage.part"
 mv "$dir/xmessage.part" "$dir/xmessage.txt"
 STUB
 chmod +x "$dir/bin/xmessage"
+real_path=$PATH
 PATH="$dir/bin:$PATH"
 export PATH
 
@@ -173,6 +174,23 @@ help)
         [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
             fail "'$run -bogus': not one list on standard output"
     done
+    # The real pop-up: while it is open the list is already written; it is
+    # written once, whether the pop-up is closed with OK or killed.
+    for close in ok kill; do
+        PATH=$real_path "$tessera" -bogus >"$dir/out" 2>/dev/null &
+        pid=$!
+        popup=$(timeout 20 xdotool search --sync --name '^xmessage$' | head -n 1)
+        [ -n "$popup" ] || fail "no pop-up"
+        grep -q -- "-nosound" "$dir/out" || fail "no option list while the pop-up is open"
+        if [ $close = ok ]; then
+            xdotool windowfocus --sync "$popup" key Return
+        else
+            xdotool windowkill "$popup"
+        fi
+        finish
+        [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
+            fail "pop-up closed ($close): not one list on standard output"
+    done
     env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
     grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
     ;;
@@ -263,6 +281,11 @@ sound)
     click $QUIT
     finish
     expect_setting sound digi_volume 0
+    # ALSA's complaints about a missing card are kept back; without a card
+    # one line says that sound is off.
+    grep -q ALSA "$dir/err" && fail "ALSA lines: $(cat "$dir/err")"
+    [ -e /dev/snd ] || [ "$(grep -c "^Sound is off" "$dir/err")" = 1 ] ||
+        fail "not one line that sound is off: $(cat "$dir/err")"
     ;;
 theme)
     start -nosound
@@ -311,6 +334,30 @@ stored-theme)
     click $QUIT
     finish
     expect_setting game theme fonts.dat
+    ;;
+screenshot)
+    # Print Screen saves into the game folder, here one of links to the
+    # build's data files inside the test's own folder. The main menu tells
+    # the picture's name on standard output, the network lobby in its chat box.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    start -nosound
+    xdotool key Print
+    told="Screenshot saved as $dir/data/Screen00.pcx"
+    timeout 20 sh -c "until grep -qx '$told' '$dir/out'; do sleep 0.05; done" ||
+        fail "the menu told: $(cat "$dir/out")"
+    [ -s "$dir/data/Screen00.pcx" ] || fail "no picture from the menu"
+    click $NEW_GAME
+    click 400 297          # "Create Network game"
+    click 292 398          # Ok: the lobby
+    key Print              # the chat box shows the line
+    shot lobby
+    [ -s "$dir/data/Screen01.pcx" ] || fail "no picture from the lobby"
+    grep -q Screen01 "$dir/out" && fail "the lobby's line went to standard output"
+    key Escape
+    click $QUIT
+    finish
     ;;
 relative)
     # A game directory named relative to the start directory.

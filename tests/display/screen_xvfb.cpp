@@ -309,11 +309,11 @@ protected:
 
 TEST_F(Screenshot, TakesTheFirstFreeNumberAndHoldsTheScreen)
 {
-    save_screenshot();
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + dir + "/Screen00.pcx");
     ASSERT_TRUE(exists("Screen00.pcx"));
     for (int n = 1; n <= 4; n++)
         touch(n);
-    save_screenshot();
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + dir + "/Screen05.pcx");
     ASSERT_TRUE(exists("Screen05.pcx"));
     EXPECT_FALSE(exists("Screen06.pcx"));
     PALETTE pal;
@@ -336,10 +336,10 @@ TEST_F(Screenshot, WithAllNumbersTakenTheLastIsReplaced)
     EXPECT_EQ(file_size_ex("Screen98.pcx"), 3);
 }
 
-TEST_F(Screenshot, UnwritableDirectoryIsSilent)
+TEST_F(Screenshot, UnwritableDirectoryIsTold)
 {
     ASSERT_EQ(rmdir(dir.c_str()), 0);   // the working directory is gone
-    save_screenshot();
+    EXPECT_EQ(save_screenshot().rfind("Screenshot not saved: cannot write in ", 0), 0u);
     EXPECT_FALSE(exists("Screen00.pcx"));
 }
 
