@@ -130,6 +130,8 @@ void check_one_message(const std::string &input)
     bool second = !input.empty() && input[0] == '\1';
     std::string message = second ? input.substr(1) : input;
     draw_mover_tile();   // as the tick before it would
+    if (current_player > 2)
+        std::abort();   // the turn passes among the seats that play only
     int sender = message == "!" ? current_player : 1 + second;
     bool may_move = sender == current_player && seats[sender].active;
     SEAT before[SEAT_COUNT];
