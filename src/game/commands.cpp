@@ -124,9 +124,9 @@ void bye(const char *)
 }
 
 // Every peer refuses a set alike; the players are told why it is missing.
-void add_set(int (*add)(const char *name), const std::string &name)
+void tell_if_refused(int added, const std::string &name)
 {
-    if (add(name.c_str()) != TILESET_REFUSED)
+    if (added != TILESET_REFUSED)
         return;
     char line[NAME_LENGTH];
     std::snprintf(line, sizeof line, "Tile set %s left out: a game holds at most %d tiles",
@@ -138,19 +138,21 @@ void add_set(int (*add)(const char *name), const std::string &name)
 void start_set(const char *args)
 {
     if (*args)
-        add_set(add_tileset_start, args);
+        tell_if_refused(add_tileset_start(args), args);
 }
 
-// Every double-quoted name in turn; a name left open runs to the end.
+// Every double-quoted name in turn; a name left open runs to the end. A set
+// named again is not read again: a list may name one many times.
 void tile_sets(const char *args)
 {
+    TILESET_READS reads;
     std::string list = args;
     size_t open = list.find('"');
     while (open != std::string::npos) {
         size_t close = list.find('"', open + 1);
         std::string name = list.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
         if (!name.empty())
-            add_set(add_tileset_tiles, name);
+            tell_if_refused(add_tileset_tiles(name.c_str(), &reads), name);
         if (close == std::string::npos)
             break;
         open = list.find('"', close + 1);

@@ -10,6 +10,6 @@ foreach(case help size methods quit escape close display sound theme stored-them
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
                    sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}
                    $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
-  set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 120
+  set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 600
     ENVIRONMENT "XVFB_SCREEN=1024x768x24")
 endforeach()

@@ -30,6 +30,20 @@ fail() {
     exit 1
 }
 
+# Every wait holds that its state will never come only after this many
+# seconds (as tests/hang_limit.h): far beyond what a loaded machine takes in
+# the sanitizer build.
+hang=120
+
+# Starts the clock of a wait; waited_out is true once it has run out.
+wait_begin() {
+    wait_end=$(($(date +%s) + hang))
+}
+
+waited_out() {
+    [ "$(date +%s)" -ge "$wait_end" ]
+}
+
 # A checksum of what the X server shows.
 screen_sum() {
     xwd -root -silent | md5sum
@@ -39,38 +53,36 @@ screen_sum() {
 # to and waits for input.
 settle() {
     last=$(screen_sum)
-    i=0
+    wait_begin
     while :; do
         sleep 0.1
         now=$(screen_sum)
         [ "$now" = "$last" ] && return 0
         last=$now
-        i=$((i + 1))
-        [ $i -lt 600 ] || fail "the screen never settles"
+        waited_out && fail "the screen never settles"
     done
 }
 
 # Waits until the screen differs from the checksum $1, then settles.
 settle_from() {
-    i=0
+    wait_begin
     while [ "$(screen_sum)" = "$1" ]; do
         sleep 0.05
-        i=$((i + 1))
-        [ $i -lt 600 ] || fail "the screen did not change${2:+ after $2}"
+        waited_out && fail "the screen did not change${2:+ after $2}"
     done
     settle
 }
 
 # Waits until allegro_message has shown its text.
 wait_message() {
-    timeout 20 sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
+    timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
 # Starts the program and waits for its window and its first screen.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
-    WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
+    WIN=$(timeout $hang xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
     [ -n "$WIN" ] || fail "no window"
     xdotool mousemove --window "$WIN" 5 5
     wait_shown || fail "no picture"
@@ -81,20 +93,19 @@ start() {
 # program ends first. A message box alone on black is dimmer than a screen.
 shown_brightness=5
 wait_shown() {
-    i=0
     WIN=
+    wait_begin
     until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-        i=$((i + 1))
-        [ $i -lt 200 ] || fail "the screen stays black"
+        waited_out && fail "the screen stays black"
         sleep 0.1
     done
 }
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    timeout 20 tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
     wait "$pid"
     status=$?
     [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
@@ -119,6 +130,12 @@ key() {
     before=$(screen_sum)
     xdotool key "$@"
     settle_from "$before" "key $*"
+}
+
+# A key that ends the program: its end is the change to wait for.
+last_key() {
+    xdotool key "$@"
+    finish
 }
 
 shot() {
@@ -160,7 +177,7 @@ help)
     for words in "-bogus" "-W 640" "-window2" "-w" "-16bpp -setup"; do
         rm -f "$dir/xmessage.txt"
         # shellcheck disable=SC2086
-        timeout 20 "$tessera" $words >/dev/null 2>&1
+        timeout $hang "$tessera" $words >/dev/null 2>&1
         status=$?
         [ $status -eq 0 ] || fail "'$words' ended with $status"
         wait_message && grep -q "Valid command-line options are:" "$dir/xmessage.txt" ||
@@ -179,7 +196,7 @@ help)
     for close in ok kill; do
         PATH=$real_path "$tessera" -bogus >"$dir/out" 2>/dev/null &
         pid=$!
-        popup=$(timeout 20 xdotool search --sync --name '^xmessage$' | head -n 1)
+        popup=$(timeout $hang xdotool search --sync --name '^xmessage$' | head -n 1)
         [ -n "$popup" ] || fail "no pop-up"
         grep -q -- "-nosound" "$dir/out" || fail "no option list while the pop-up is open"
         if [ $close = ok ]; then
@@ -202,8 +219,7 @@ size)
         start -nosound $words
         got=$(window_size)
         shot "${want}"
-        key Escape
-        finish
+        last_key Escape
         [ "$got" = "$want" ] || fail "'$words' gave $got, not $want"
     done
     ;;
@@ -240,8 +256,7 @@ quit)
     ;;
 escape)
     start -nosound
-    key Escape
-    finish
+    last_key Escape
     ;;
 close)
     start -nosound
@@ -345,7 +360,7 @@ screenshot)
     start -nosound
     xdotool key Print
     told="Screenshot saved as $dir/data/Screen00.pcx"
-    timeout 20 sh -c "until grep -qx '$told' '$dir/out'; do sleep 0.05; done" ||
+    timeout $hang sh -c "until grep -qx '$told' '$dir/out'; do sleep 0.05; done" ||
         fail "the menu told: $(cat "$dir/out")"
     [ -s "$dir/data/Screen00.pcx" ] || fail "no picture from the menu"
     click $NEW_GAME

@@ -34,6 +34,7 @@
 #include "game/score_table.h"
 #include "game/screen/game_window.h"
 #include "game/session.h"
+#include "hang_limit.h"
 #include "rules/players.h"
 #include "rules/tileset.h"
 #include "ui/dialogs.h"
@@ -92,7 +93,7 @@ SHOT grab(XWindowPixels &x)
 // (five grabs alike in a row); an empty shot when none comes.
 template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
     SHOT last;
     int alike = 0;
     while (std::chrono::steady_clock::now() < deadline) {
