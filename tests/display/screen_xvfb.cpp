@@ -374,7 +374,9 @@ TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
     init_screen_update();
     BITMAP *real_screen = screen;
     const RGB8 colours[] = {RED, GREEN, BLUE, RED};
+    const RGB8 MARK{255, 255, 255};
     int expected_page = 1;
+    BITMAP *shown = real_screen;
     for (RGB8 c : colours) {
         begin_screen_update();
         EXPECT_EQ(get_page_index(), expected_page);
@@ -384,8 +386,12 @@ TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
         ASSERT_NE(get_view0_bitmap(), nullptr);
         RGB8 before = x->at(400, 300);
         clear_to_color(screen, rgb(c));   // drawing on screen draws the hidden page
-        rest(100);
+        // A mark on the page in view goes to the window after that drawing:
+        // once it shows, anything the drawing sent the window shows too.
+        rectfill(shown, 0, 0, 3, 3, rgb(MARK));
+        EXPECT_TRUE(XWindowPixels::close(x->eventually(1, 1, MARK), MARK));
         EXPECT_TRUE(XWindowPixels::close(x->at(400, 300), before)) << x->at(400, 300);
+        shown = screen;
         update_screen();
         EXPECT_EQ(get_view0_bitmap(), nullptr);   // views live for one frame
         expect_shown(400, 300, c);

@@ -91,7 +91,7 @@ std::vector<RGB8> XWindowPixels::grab(int w, int h)
 RGB8 XWindowPixels::eventually(int x, int y, RGB8 want)
 {
     RGB8 c{};
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i < 1500; i++) {   // 30 s: for a hang, not a busy machine
         c = at(x, y);
         if (close(c, want))
             break;
