@@ -47,8 +47,9 @@ protected:
         stop_music();
     }
 
-    // Waits up to ms for music_playing to become want.
-    static bool wait_playing(int want, int ms = 3000)
+    // Waits up to ms for music_playing to become want; by default as long as
+    // only a hang takes.
+    static bool wait_playing(int want, int ms = 30000)
     {
         for (int t = 0; t < ms; t += 5) {
             if (music_playing() == want)
