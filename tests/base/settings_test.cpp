@@ -22,9 +22,8 @@ protected:
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tessera-settings-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
+        dir = ::testing::TempDir() + "tessera-settings-XXXXXX";
+        ASSERT_TRUE(mkdtemp(dir.data()));
         set_uformat(U_ASCII);
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
         reset_settings();

@@ -262,7 +262,7 @@ TEST_F(RefusalTest, MissingOrForeignFilesAreRefused)
                 dup2(2, 1);
                 load_theme(path.c_str());
             },
-            ::testing::ExitedWithCode(1), std::string("Error loading theme .*_") + name + "!")
+            ::testing::ExitedWithCode(1), std::string("Error loading theme .*/") + name + "!")
             << path;
     }
 }

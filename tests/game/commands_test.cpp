@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,10 +38,6 @@ protected:
         set_color_depth(32);
         set_colour_slot(COL_WHITE, 255, 255, 255);
         set_colour_slot(COL_YELLOW, 255, 255, 64);
-        for (int j = 0; j < SCORE_SETTINGS; j++)
-            score_settings[j] = score_settings_initial[j];
-        const int pawns[PAWN_KINDS] = {7, 1, 1, 1};
-        std::copy(pawns, pawns + PAWN_KINDS, pawn_counts);
         std::string error;
         ASSERT_TRUE(start_headless_game(HEADLESS_SETUP(), error)) << error;
         draw_mover_tile();
@@ -106,7 +101,6 @@ TEST_F(Commands, ScoreValueIndexBounds)
     EXPECT_EQ(score_settings[SCORE_TRADEGOODS], 12);
     execute_command("/cmen3,5");
     EXPECT_EQ(pawn_counts[3], 5);
-    pawn_counts[3] = 1;
 }
 
 // Values past the ranges the scoring can add up are held to them on every
@@ -128,8 +122,6 @@ TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
         execute_command(c.command);
         EXPECT_EQ(*c.value, c.expected) << c.command;
     }
-    for (int &count : pawn_counts)
-        count = 1;
 }
 
 // A host can name a set again and again: past the deck limit every peer
@@ -413,11 +405,6 @@ TEST_F(TileSetCommands, LobbyStartSequence)
     EXPECT_EQ(start_tile_lines.size(), 1u);
     EXPECT_EQ(tile_lines.size(), 3u);
     EXPECT_EQ(game_started, -1);
-    const int initial_pawns[] = {7, 1, 1, 1};
-    for (int p = 0; p < 4; p++)
-        pawn_counts[p] = initial_pawns[p];
-    for (int j = 0; j < SCORE_SETTINGS; j++)
-        score_settings[j] = score_settings_initial[j];
 }
 
 TEST_F(TileSetCommands, EmptyAndUnknownNamesAddNothing)

@@ -14,11 +14,6 @@ class GameOptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const int pawns[] = {7, 1, 1, 1};
-        for (int i = 0; i < 4; i++)
-            pawn_counts[i] = pawns[i];
-        for (int j = 0; j < SCORE_SETTINGS; j++)
-            score_settings[j] = score_settings_initial[j];
         autoendturn = 0;
         networked = is_host = 0;
     }

@@ -5,6 +5,7 @@
 #include "base/highscore.h"
 #include "base/int_list.h"
 #include "base/settings.h"
+#include "display/board_view.h"
 #include "game/game_input.h"
 #include "game/game_loop.h"
 #include "game/game_setup.h"
@@ -12,6 +13,7 @@
 #include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
+#include "net/session/game_link.h"
 #include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/placement.h"
@@ -28,8 +30,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,11 +222,48 @@ TEST(GameStart, WaitsOnNoDialogWhenTheStoredThemeDoesNotLoad)
     temp_dir::remove("game_start", dir);
 }
 
+// The script that plays waits for these lines: "laid" for every tile that
+// went down, with the window points of the open positions it leaves, nearest
+// to the start tile first, and "ended" for every turn passed on.
+void (*execute_in_game)(const char *command);
+
+void report_open_positions()
+{
+    std::vector<POSITION> open(open_positions.begin(), open_positions.begin() + open_count);
+    POSITION start{deck[placed_list[0]].x, deck[placed_list[0]].y};
+    auto distance = [&](POSITION p) { return std::abs(p.x - start.x) + std::abs(p.y - start.y); };
+    std::stable_sort(open.begin(), open.end(),
+                     [&](POSITION a, POSITION b) { return distance(a) < distance(b); });
+    std::printf("laid");
+    for (POSITION p : open) {
+        int x = BOARD_SQUARE * p.x - view_scroll_x + BOARD_SQUARE / 2;
+        int y = BOARD_SQUARE * p.y - view_scroll_y + BOARD_SQUARE / 2;
+        if (x >= 0 && x < view_w && y >= 0 && y < view_h)
+            std::printf(" %d,%d", x, y);
+    }
+    std::printf("\n");
+}
+
+void execute_and_report(const char *command)
+{
+    int placed = placed_count;
+    execute_in_game(command);
+    if (placed_count > placed)
+        report_open_positions();
+    if (std::strcmp(command, "/eturn") == 0)
+        std::printf("ended\n");
+    std::fflush(stdout);
+}
+
 // Driven from outside: the player clicks, presses Enter and leaves with ESC.
 TEST(GameLoopPlayed, DISABLED_UntilEscape)
 {
     start_program();
     prepare_local_game();
+    GAME_LINK link = game_link();
+    execute_in_game = link.execute_command;
+    link.execute_command = execute_and_report;
+    set_game_link(link);
     std::printf("game window ready\n");
     std::fflush(stdout);
     run_game();

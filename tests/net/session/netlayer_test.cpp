@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "net/transport/channel.h"
 #include "net/transport/sockets_private_network.h"
@@ -134,9 +135,14 @@ TEST_F(NetLayer, MessagesOverTheLimitAreNeverSent)
     EXPECT_EQ(server_send_to(big.data(), static_cast<int>(big.size()), 0), -1);
     EXPECT_TRUE(server_slot_occupied(0));
     EXPECT_EQ(server_take_lost_client(), -1);
-    rest(5);
-    drain(peers[0]);
-    EXPECT_TRUE(peers[0].inbox.empty());
+    // The connection keeps the order: once a message sent after the refused
+    // one is in, the refused one would be in before it.
+    ASSERT_EQ(server_send_to("/after", 7, 0), 0);
+    for (int round = 0; round < 30000 && peers[0].inbox.empty(); round++) {
+        rest(1);
+        drain(peers[0]);
+    }
+    EXPECT_EQ(peers[0].inbox, std::vector<std::string>{"/after"});
 }
 
 TEST_F(NetLayer, AClientThatTakesNothingIsDroppedAndReportedOnce)
