@@ -14,6 +14,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -307,11 +308,12 @@ protected:
 
 TEST_F(Screenshot, TakesTheFirstFreeNumberAndHoldsTheScreen)
 {
-    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + dir + "/Screen00.pcx");
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + here + "/Screen00.pcx");
     ASSERT_TRUE(exists("Screen00.pcx"));
     for (int n = 1; n <= 4; n++)
         touch(n);
-    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + dir + "/Screen05.pcx");
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + here + "/Screen05.pcx");
     ASSERT_TRUE(exists("Screen05.pcx"));
     EXPECT_FALSE(exists("Screen06.pcx"));
     PALETTE pal;
