@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,10 +246,14 @@ bool in_fixed_colours(const TEXT_CONTRAST &m)
     return m.text == "End Turn" && m.colour == col_white;
 }
 
-void expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
-                     const std::vector<std::string> &wanted)
+// The texts measured on the picture.
+std::vector<TEXT_CONTRAST> expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
+                                           const std::vector<std::string> &wanted)
 {
-    ASSERT_FALSE(p.shot.pixels.empty()) << p.name << ": no picture";
+    if (p.shot.pixels.empty()) {
+        ADD_FAILURE() << p.name << ": no picture";
+        return {};
+    }
     save_shot(p.shot, start_dir + "/" + p.name + "_" + std::to_string(SCREEN_W) + ".ppm");
     std::vector<TEXT_DRAW> texts(drawn.begin() + (long)p.first, drawn.begin() + (long)p.last);
     std::vector<TEXT_CONTRAST> measured = measure_texts(p.shot, texts, placement);
@@ -264,12 +269,14 @@ void expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
             seen |= m.text == w;
         EXPECT_TRUE(seen) << p.name << ": \"" << w << "\" not measured";
     }
+    return measured;
 }
 
-void expect_screen_readable(const std::string &name, const std::vector<std::string> &wanted)
+std::vector<TEXT_CONTRAST> expect_screen_readable(const std::string &name,
+                                                  const std::vector<std::string> &wanted)
 {
     PICTURE p{name, shown_screen(), 0, recorded_count()};
-    expect_readable(p, recorded_texts(), wanted);
+    return expect_readable(p, recorded_texts(), wanted);
 }
 
 void draw_menu_background()
@@ -377,6 +384,20 @@ TEST_F(ReadableScreens, NetworkOptionsAndMessageBox)
     expect_readable(pictures[1], drawn, {"Unable to join.", "The game has already started.", "Ok"});
 }
 
+// The characters an edit row shows, left to right, as last drawn there,
+// without the blank of the cursor's cell.
+std::string shown_in(const DIALOG &box, const std::vector<TEXT_DRAW> &drawn)
+{
+    std::map<int, std::string> at;
+    for (const TEXT_DRAW &t : drawn)
+        if (t.y == box.y && t.x >= box.x && t.x < box.x + box.w)
+            at[t.x] = t.text;
+    std::string shown;
+    for (const auto &character : at)
+        shown += character.second;
+    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+}
+
 // Pixels of the lobby panel's lowest row that the picture shows other than
 // the panel's image has them: the chat box lies below the panel, not over it.
 int panel_bottom_covered(const SHOT &shot)
@@ -416,6 +437,11 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         clear_chat_texts();
         std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
         add_chat_line("Hana: welcome", col_white);
+        // The rule boxes show their highest values whole.
+        for (int &value : score_settings)
+            value = SCORE_VALUE_MAX;
+        for (int &count : pawn_counts)
+            count = PAWN_COUNT_MAX;
         clear_recorded_texts();
         clear_to_color(screen, col_black);
         int result = -1;
@@ -424,7 +450,12 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
                                                      {{name, "", &dlg_game_setup[button]}});
         park_pointer();
         ASSERT_EQ(pictures.size(), 1u);
-        expect_readable(pictures[0], recorded_texts(), wanted);
+        std::vector<TEXT_DRAW> drawn = recorded_texts();
+        expect_readable(pictures[0], drawn, wanted);
+        for (int j = 0; j < SCORE_SETTINGS; j++)
+            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_SCORE_EDIT + j], drawn), score_texts[j]);
+        for (int p = 0; p < PAWN_KINDS; p++)
+            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_PAWN_EDIT + p], drawn), pawn_texts[p]);
         EXPECT_EQ(panel_bottom_covered(pictures[0].shot), 0);
         EXPECT_EQ(result, button == SETUP_START ? 1 : 0);
         EXPECT_EQ(game_started != 0, button == SETUP_START);
@@ -457,8 +488,18 @@ TEST_F(ReadableScreens, GameScreenAndScoreTable)
     draw_mover_tile();
     for (SEAT &seat : seats)
         seat.shown_score = get_player_total(seat.player);
+    // Every supply at its highest shows whole beside its pawn.
+    int own = seats[local_player].player;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        add_player_supply(own, kind, PAWN_COUNT_MAX - get_player_supply(own, kind));
     draw_game_screen();
-    expect_screen_readable("game_screen", {"End Turn"});
+    std::vector<TEXT_CONTRAST> measured = expect_screen_readable("game_screen", {"End Turn"});
+    EXPECT_EQ(std::count_if(measured.begin(), measured.end(),
+                            [](const TEXT_CONTRAST &m) {
+                                return m.y == pawn_selector.y + 8 &&
+                                       m.text == std::to_string(PAWN_COUNT_MAX);
+                            }),
+              PAWN_KINDS);
     while (bot_move())
         ;
     for (SEAT &seat : seats)
