@@ -64,7 +64,7 @@ static bool write_screenshot(const char *name)
 
 std::string save_screenshot()
 {
-    char name[20] = "Screen00.pcx";
+    char name[32] = "Screen00.pcx";
     for (int n = 1; n <= 99 && exists(name); n++)
         std::snprintf(name, sizeof name, "Screen%02d.pcx", n);
     char dir[GAME_PATH_SIZE];

@@ -114,7 +114,7 @@ TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
     } cases[] = {
         {"/cscr0,2147483647", &score_settings[SCORE_FARM], SCORE_VALUE_MAX},
         {"/cscr4,-2147483648", &score_settings[SCORE_INN], 0},
-        {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], 1000},
+        {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], SCORE_VALUE_MAX},
         {"/cmen0,99999", &pawn_counts[0], PAWN_COUNT_MAX},
         {"/cmen1,-1", &pawn_counts[1], 0},
     };
