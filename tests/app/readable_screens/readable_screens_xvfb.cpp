@@ -445,7 +445,7 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         clear_recorded_texts();
         clear_to_color(screen, col_black);
         int result = -1;
-        WATCHDOG watchdog(600);   // a click that misses leaves the lobby open
+        WATCHDOG watchdog;   // a click that misses leaves the lobby open
         std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
                                                      {{name, "", &dlg_game_setup[button]}});
         park_pointer();
