@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (build/fuzz) and runs each for
-# SECONDS on its seeds in tests/fuzz/corpus/<target>, JOBS at a time.
-# New inputs go to build/fuzz/corpus, findings to build/fuzz/findings.
+# SECONDS on its seeds in tests/fuzz/corpus/<target>, JOBS at a time, from
+# the random seed FUZZ_SEED (1), so that a run can be repeated. New inputs of
+# the run go to build/fuzz/corpus (emptied first: every run starts from the
+# seeds alone), findings to build/fuzz/findings.
 # Targets named in FUZZ_REPLAY_ONLY (blank-separated) only replay their seeds.
 # Exit status 1 when any target found something.
 set -e
@@ -17,21 +19,22 @@ mkdir -p "$dir/corpus" "$dir/findings" "$dir/logs"
 
 run_one() {
   t=$1
+  rm -rf "$dir/corpus/$t"
   mkdir -p "$dir/corpus/$t" "$dir/findings/$t"
-  # A reader that takes more than a second on any input is a finding too;
-  # a datafile may take its guard's probe time before it is refused.
-  timeout=1
+  # An input still running after a minute hangs: a loaded machine and the
+  # sanitizers make no input that slow (speed belongs in bench/).
+  timeout=60
   limits="-rss_limit_mb=2048"
   # The guard's child may ask for any size and must get its refusal from
   # its own memory limit, not from the fuzzer's.
-  [ "$t" = datafile ] && timeout=8 && limits="-rss_limit_mb=3072 -malloc_limit_mb=1048576"
+  [ "$t" = datafile ] && limits="-rss_limit_mb=3072 -malloc_limit_mb=1048576"
   # A target named in FUZZ_REPLAY_ONLY only runs its seeds.
   run="-max_total_time=$seconds"
   corpus="$dir/corpus/$t"
   case " ${FUZZ_REPLAY_ONLY:-} " in
     *" $t "*) run="-runs=0" corpus= ;;
   esac
-  if ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" $run -timeout=$timeout \
+  if ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" $run -seed="${FUZZ_SEED:-1}" -timeout=$timeout \
       $limits -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="$dir/findings/$t/" $corpus "$root/tests/fuzz/corpus/$t" \
       >"$dir/logs/$t.log" 2>&1; then

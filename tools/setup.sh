@@ -1,8 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages the build and the tests need, if any is missing;
+# with "game", only those the game needs (the first part of packages.txt).
 set -e
 here=$(dirname "$0")
-pkgs=$(grep -v '^#' "$here/packages.txt")
+if [ "${1:-}" = game ]; then
+  pkgs=$(sed '/^# Tests and tools/q' "$here/packages.txt" | grep -v '^#')
+else
+  pkgs=$(grep -v '^#' "$here/packages.txt")
+fi
 # One query for all of them: play.sh runs this at every start.
 installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $pkgs 2>/dev/null |
   awk '$1 ~ /^.i/ { printf "%s ", $2 }')"

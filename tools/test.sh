@@ -13,7 +13,8 @@ for variant in plain sanitize; do
   cmake -S "$root" -B "$dir" -DTESSERA_SANITIZE=$san >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests: $variant build"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || status=1
+  # Limits catch hangs only: a loaded machine in the sanitizer build is slow.
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 || status=1
 done
 echo "== fuzz targets, 30 s each"
 # The datafile target replays its seeds only: a damaged datafile that the

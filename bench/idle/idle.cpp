@@ -210,8 +210,8 @@ pid_t start_minimal(const char *self)
 // data and have the standard tile set chosen, so that the lobby can start.
 std::string make_start_dir()
 {
-    char dir[] = "/tmp/bench_idle_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0)
+    std::string dir = (std::filesystem::temp_directory_path() / "bench_idle_XXXXXX").string();
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0)
         return "";
     std::ofstream ini("tessera.ini");
     ini << "[game]\ngame_dir = " << TESSERA_GAME_DIR << "\n[tileset]\nStandard = 1\n";

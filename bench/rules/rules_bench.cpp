@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -103,14 +104,14 @@ int main()
 {
     if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         return 1;
-    char dir[] = "/tmp/rules_bench_XXXXXX";
-    if (!mkdtemp(dir))
+    std::string dir = (std::filesystem::temp_directory_path() / "rules_bench_XXXXXX").string();
+    if (!mkdtemp(dir.data()))
         return 1;
     std::vector<double> setup_times, game_times, frame_times;
     std::printf("%6s %12s %12s %14s\n", "tiles", "set-up s", "bot game s", "frame look-ups s");
     for (int tiles : sizes) {
         HEADLESS_SETUP setup;
-        setup.tileset = std::string(dir) + "/bench.tts";
+        setup.tileset = dir + "/bench.tts";
         std::ofstream(setup.tileset) << generated_set(tiles);
         double start = best_of(7, end_headless_game, [&] { start_game(setup); });
         double game = best_of(7, [&] { start_game(setup); }, play_game);
@@ -125,7 +126,7 @@ int main()
         end_headless_game();
         std::remove(setup.tileset.c_str());
     }
-    rmdir(dir);
+    rmdir(dir.c_str());
     std::printf("growth exponent: set-up %.2f, bot game %.2f, frame look-ups %.2f\n",
                 growth(setup_times), growth(game_times), growth(frame_times));
     return 0;

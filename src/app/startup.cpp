@@ -17,6 +17,7 @@
 #include "ui/gui_data.h"
 #include "ui/input_latch.h"
 #include "ui/message_box.h"
+#include "ui/option_dialogs.h"
 #include "net/session/net_options.h"
 
 #include <allegro.h>
@@ -30,22 +31,21 @@
 const char help_text[] =
     "Valid command-line options are:\n"
     " -xbpp     \t\t where x=15,16,24 or 32. selects the desired colourdepth.\n"
-    " -dblbuffer\t\t Selects doublebuffering for screen updates\n"
+    " -dblbuffer\t\t Selects doublebuffering for screen updates (default)\n"
     " -tribuffer\t\t Selects triple buffering for screen updates\n"
     " -pageflip \t\t Selects pageflipping for screen updates\n"
     " -immediate\t Select immediate screen updates\n"
-    " -drect    \t\t Select dirty-rectangle screen updates (default)\n"
+    " -drect    \t\t Select dirty-rectangle screen updates\n"
     " -hires    \t\t Select high resolution (800x600, default)\n"
     " -ultrares \t\t Select very high resolution (1024x768)\n"
-    " -window \t\t Run in windowed mode\n"
+    " -window \t\t Run in windowed mode (default)\n"
     " -fullscrn \t\t Run in full-screen mode\n"
     " -w width \t\t Set width of window\n"
     " -h height \t\t Set height of window\n"
-    " -midi     \t\t Select MIDI music\n"
+    " -midi     \t\t Select MIDI music (default)\n"
     " -cd       \t\t Select CD music\n"
     " -nomusic\t\t Disables music\n"
-    " -nosound\t\t Disables all sound effects and music\n"
-    " -setup    \t\t Change default settings\n";
+    " -nosound\t\t Disables all sound effects and music\n";
 
 namespace {
 
@@ -130,12 +130,16 @@ int start_allegro()
     return allegro_init();
 }
 
-// allegro_message writes the option list to standard output, and shows it
-// in a pop-up as well when Allegro could start on a display.
+// The list goes to standard output at once, then to a pop-up when Allegro
+// starts on a display. Allegro copies a message to standard output only
+// when its pop-up is not closed with OK, and then only at exit: that copy
+// is dropped.
 [[noreturn]] void show_help()
 {
-    start_allegro();
-    allegro_message("%s", help_text);
+    std::fputs(help_text, stdout);
+    std::fflush(stdout);
+    if (start_allegro() == 0 && std::freopen("/dev/null", "w", stdout))
+        allegro_message("%s", help_text);
     std::exit(0);
 }
 
@@ -284,6 +288,7 @@ int run_program(int argc, char **argv)
     load_data();
     install_game_timer(25);
     start_fps_counter();
+    check_stored_theme();
     menu_loop();
     shut_down();
     return 0;

@@ -4,6 +4,7 @@
 #include "audio/sound_lists.h"
 
 #include <allegro.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
@@ -25,8 +26,25 @@ int midi_volume = 255;
 int cd_volume = 128;
 const int sound_pan = 128;
 
+// ALSA reports a missing card line by line on the error stream while
+// Allegro's drivers probe for one; Allegro's result says it already. Only
+// when Allegro's ALSA drivers have loaded the library.
+void quiet_alsa_errors(const char *, int, const char *, int, const char *, ...) {}
+
+void silence_alsa()
+{
+    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using HANDLER = void (*)(const char *, int, const char *, int, const char *, ...);
+    if (void *set = dlsym(alsa, "snd_lib_error_set_handler"))
+        reinterpret_cast<int (*)(HANDLER)>(set)(quiet_alsa_errors);
+    dlclose(alsa);
+}
+
 void detect_drivers()
 {
+    silence_alsa();
     if (detect_midi_driver(MIDI_AUTODETECT))
         sound_caps |= CAPS_MIDI;
     if (detect_digi_driver(DIGI_AUTODETECT))
@@ -35,9 +53,13 @@ void detect_drivers()
 
 void install_drivers()
 {
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0) {
         sound_installed = 1;
-    else
+        // The silent drivers: autodetection found no device, or the
+        // settings file chose none.
+        if (digi_card == DIGI_NONE && midi_card == MIDI_NONE)
+            std::fprintf(stderr, "Sound is off: no sound device.\n");
+    } else
         std::fprintf(stderr, "Error initialising sound: %s\n", allegro_error);
 }
 

@@ -1,6 +1,7 @@
 #include "base/highscore.h"
 
 #include "base/settings.h"
+#include "base/settings_file.h"
 
 #include <allegro.h>
 
@@ -26,7 +27,7 @@ void sort_entries(int n)
 void read_entries()
 {
     push_config_state();
-    use_settings_file(highscore_file.c_str());
+    read_settings_file(highscore_file.c_str());
     for (int i = 0; i < highscore_count; i++) {
         table[i].name = settings_highscore_name(i);
         table[i].score = settings_highscore_score(i);

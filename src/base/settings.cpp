@@ -1,10 +1,9 @@
 #include "base/settings.h"
 
 #include "base/geometry.h"
-#include "rules/text.h"
+#include "base/settings_file.h"
 
 #include <allegro.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -68,42 +67,6 @@ void open_settings_file(const char *start_dir)
         file_path += '/';
     file_path += SETTINGS_FILE;
     use_settings_file(file_path.c_str());
-}
-
-// Allegro's parser grows its line buffer from 256 bytes and writes one byte
-// past it when a multi-byte character ends at the edge; lines that long keep
-// only ASCII. Shorter ones need only be well-formed UTF-8, which it decodes.
-static std::string allegro_safe_config(const std::string &bytes)
-{
-    const size_t ALLEGRO_LINE_BUFFER = 256;
-    std::string out = valid_utf8(bytes);
-    for (size_t start = 0; start < out.size();) {
-        size_t end = std::min(out.find_first_of("\r\n", start), out.size());
-        if (end - start >= ALLEGRO_LINE_BUFFER)
-            for (size_t i = start; i < end; i++)
-                if ((unsigned char)out[i] >= 0x80)
-                    out[i] = '?';
-        start = end + 1;
-    }
-    return out;
-}
-
-void use_settings_file(const char *path)
-{
-    std::string bytes;
-    if (std::FILE *f = std::fopen(path, "rb")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-            bytes.append(chunk, n);
-        std::fclose(f);
-    }
-    std::string clean = allegro_safe_config(bytes);
-    if (clean != bytes)
-        if (std::FILE *f = std::fopen(path, "wb")) {
-            std::fwrite(clean.data(), 1, clean.size(), f);
-            std::fclose(f);
-        }
-    set_config_file(path);
 }
 
 const char *settings_file_path()

@@ -57,11 +57,6 @@ void reset_settings();   // built-in values
 // change into the game directory.
 void open_settings_file(const char *start_dir);
 const char *settings_file_path();
-// Makes a settings file Allegro's configuration, after mending in the file
-// itself what Allegro's parser cannot take: every byte that is no
-// well-formed UTF-8 (it hangs on some) and every non-ASCII byte of a line of
-// 256 bytes or more (it overruns its line buffer) become '?'.
-void use_settings_file(const char *path);
 // Every text bound for the file goes through here: line breaks become blanks
 // so a value cannot add lines or sections.
 void write_settings_text(const char *section, const char *key, const char *text);

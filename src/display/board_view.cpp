@@ -99,7 +99,7 @@ void draw_pawn_spots(BITMAP *dest, int px, int py, int x, int y, int player, int
         return;
     for (int column = 0; column < 3; column++)
         for (int row = 0; row < 3; row++)
-            if (can_place_pawn(x, y, column, row, player, kind))
+            if (pawn_fits(x, y, column, row, player, kind))
                 draw_sprite(dest, get_flag_bitmap(0), px + BOARD_CELL * column,
                             py + BOARD_CELL * row - PAWN_SPOT_RISE);
 }

@@ -20,5 +20,5 @@ void draw_board(BITMAP *dest, int tile, int px, int py, int first_x, int first_y
 void draw_tile_pawns(BITMAP *dest, int tile, int x, int y);
 
 // Markers on the cells of the tile at board (x, y), its image at (px, py) of
-// dest, where the player may put a pawn of the kind.
+// dest, where the player may put a pawn of the kind and has one left.
 void draw_pawn_spots(BITMAP *dest, int px, int py, int x, int y, int player, int kind);

@@ -1,10 +1,12 @@
 #include "display/datafile_guard.h"
 
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,16 +42,21 @@ void limit_memory()
     limit(RLIMIT_AS, bytes, bytes);
 }
 
+// A file this process holds open, by a name Allegro's loader opens.
+std::string open_file_name(int file) { return "/proc/self/fd/" + std::to_string(file); }
+
 // In the child: load, use, unload (which can free a damaged file's memory
 // wrongly too), and leave at once, skipping every exit handler.
-[[noreturn]] void probe(const char *path)
+[[noreturn]] void probe()
 {
     // SIGXCPU at the limit, SIGKILL a second later; no core file either way.
     limit(RLIMIT_CPU, DATAFILE_PROBE_SECONDS, DATAFILE_PROBE_SECONDS + 1);
     limit(RLIMIT_CORE, 0, 0);
     alarm(DATAFILE_PROBE_CLOCK_SECONDS);
     limit_memory();
-    DATAFILE *dat = load_datafile(path);
+    // Standard input holds the bytes the program that asked has read, and
+    // will load if they get through: never the file as it is now.
+    DATAFILE *dat = load_datafile(open_file_name(0).c_str());
     BITMAP *target = create_bitmap(256, 256);
     if (!dat || !target)
         _exit(1);
@@ -58,19 +65,33 @@ void limit_memory()
     _exit(0);
 }
 
-// The request a probe finds in its environment: "DEPTH CONVERSION PATH".
+// The request a probe finds in its environment: "DEPTH CONVERSION FORMAT",
+// the colour depth, colour conversion and text format of the program that
+// asked, so that the child loads the file as that program will.
 const char probe_variable[] = "TESSERA_DATAFILE_PROBE";
 
-std::string probe_request(const char *path)
+std::string probe_request()
 {
     return std::to_string(get_color_depth()) + " " + std::to_string(get_color_conversion()) + " " +
-           path;
+           std::to_string(get_uformat());
+}
+
+// Allegro's loader trusts these too: a depth it does not know makes it free
+// memory twice.
+bool is_known_request(int depth, int conversion, int format)
+{
+    const int known_conversions = COLORCONV_TOTAL | COLORCONV_DITHER | COLORCONV_KEEP_TRANS;
+    const std::initializer_list<int> depths = {8, 15, 16, 24, 32};
+    const std::initializer_list<int> formats = {U_ASCII, U_ASCII_CP, U_UNICODE, U_UTF8};
+    return std::find(depths.begin(), depths.end(), depth) != depths.end() &&
+           (conversion & ~known_conversions) == 0 &&
+           std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
 // The child is this program started afresh, not a fork: another thread may
 // hold a lock at the fork (the sanitizers' allocator does), and a forked
 // child of a threaded program then waits on it for ever.
-bool child_gets_through(const std::string &probe)
+bool child_gets_through(const std::string &probe, int file)
 {
     std::string request = std::string(probe_variable) + "=" + probe;
     std::vector<char *> env;
@@ -81,8 +102,13 @@ bool child_gets_through(const std::string &probe)
     env.push_back(nullptr);
     char name[] = "datafile-probe";
     char *argv[] = {name, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, file, 0);
     pid_t child;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()) != 0)
+    int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return false;
     int status;
     while (waitpid(child, &status, 0) < 0)
@@ -98,13 +124,16 @@ bool probe_when_asked()
     const char *request = std::getenv(probe_variable);
     if (!request)
         return false;
-    int depth, conversion, used = 0;
-    if (std::sscanf(request, "%d %d %n", &depth, &conversion, &used) != 2 || used == 0 ||
-        install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
+    int depth, conversion, format, used = 0;
+    if (std::sscanf(request, "%d %d %d%n", &depth, &conversion, &format, &used) != 3 ||
+        request[used] != '\0' || !is_known_request(depth, conversion, format))
+        _exit(1);
+    set_uformat(format);
+    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         _exit(1);
     set_color_depth(depth);
     set_color_conversion(conversion);
-    probe(request + used);
+    probe();
 }
 
 const bool probing = probe_when_asked();
@@ -116,23 +145,44 @@ std::string passed_request, passed_bytes;
 bool read_whole(const char *path, std::string &bytes)
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// The bytes as a file of this process alone, which nobody can replace.
+int memory_file(const std::string &bytes)
+{
+    int file = memfd_create("datafile", MFD_CLOEXEC);
+    for (size_t done = 0; file >= 0 && done < bytes.size();) {
+        ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (errno != EINTR) {
+            close(file);
+            file = -1;
+        }
+    }
+    return file;
 }
 
 }  // namespace
 
 DATAFILE *load_datafile_guarded(const char *path)
 {
-    std::string request = probe_request(path), bytes;
-    bool known = read_whole(path, bytes) && request == passed_request && bytes == passed_bytes;
-    if (!known) {
-        if (!child_gets_through(request))
-            return nullptr;
+    std::string request = probe_request(), bytes;
+    int file = read_whole(path, bytes) ? memory_file(bytes) : -1;
+    if (file < 0)
+        return nullptr;
+    DATAFILE *dat = nullptr;
+    if ((request == passed_request && bytes == passed_bytes) || child_gets_through(request, file)) {
         passed_request = request;
         passed_bytes = std::move(bytes);
+        dat = load_datafile(open_file_name(file).c_str());
     }
-    return load_datafile(path);
+    close(file);
+    return dat;
 }
 
 void draw_datafile_objects(const DATAFILE *dat, BITMAP *target)

@@ -1,10 +1,11 @@
 // Datafiles are loaded by Allegro, whose loader and drawing functions trust
 // every size and count in the file: a damaged file can crash them, make them
-// free memory twice or loop. So a file is first loaded, each of its objects
-// used once and the file unloaded, in a child process (the same program,
-// started afresh with the request in its environment, which it carries out
-// before main); only when the child got through does the game load it. The
-// same bytes loaded again right after need no second child.
+// free memory twice or loop. So the file is read once, and its bytes are
+// loaded, each of their objects used once and unloaded, in a child process
+// (the same program, started afresh with the request in its environment and
+// the bytes as its standard input, which it carries out before main) set up
+// as the game is; only when the child got through does the game load those
+// same bytes. The same bytes loaded again right after need no second child.
 #pragma once
 
 #include <allegro.h>

@@ -1,5 +1,6 @@
 #include "display/screen_utils.h"
 
+#include "base/paths.h"
 #include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
@@ -45,22 +46,32 @@ void shift_palette_saturation(const PALETTE src, PALETTE dst, float amount)
     shift_palette(src, dst, 0.0f, amount, false);
 }
 
-void save_screenshot()
+static bool write_screenshot(const char *name)
 {
-    char name[20] = "Screen00.pcx";
-    for (int n = 1; n <= 99 && exists(name); n++)
-        std::snprintf(name, sizeof name, "Screen%02d.pcx", n);
     BITMAP *page = get_active_page();
     if (!page)
-        return;
+        return false;
     PALETTE pal;
     get_palette(pal);
     BITMAP *copy = create_bitmap_ex(bitmap_color_depth(page), SCREEN_W, SCREEN_H);
     if (!copy)
-        return;
+        return false;
     blit(page, copy, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    save_bitmap(name, copy, pal);
+    bool saved = save_bitmap(name, copy, pal) == 0;
     destroy_bitmap(copy);
+    return saved;
+}
+
+std::string save_screenshot()
+{
+    char name[32] = "Screen00.pcx";
+    for (int n = 1; n <= 99 && exists(name); n++)
+        std::snprintf(name, sizeof name, "Screen%02d.pcx", n);
+    char dir[GAME_PATH_SIZE];
+    get_current_dir(dir, sizeof dir);
+    if (!write_screenshot(name))
+        return std::string("Screenshot not saved: cannot write in ") + dir;
+    return std::string("Screenshot saved as ") + dir + "/" + name;
 }
 
 void queue_shaded_rect(BITMAP *bitmap, int x, int y, int w, int h,

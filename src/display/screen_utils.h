@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 struct SHADE_REQUEST {
     BITMAP *bitmap;
     int x, y, w, h;
@@ -16,9 +18,10 @@ struct SHADE_REQUEST {
 void shift_palette_hue(const PALETTE src, PALETTE dst, float degrees);
 void shift_palette_saturation(const PALETTE src, PALETTE dst, float amount);
 
-// The active page as "ScreenNN.pcx", the first free number from 00 (99 is
-// overwritten when all are taken); a failure is silent.
-void save_screenshot();
+// The active page as "ScreenNN.pcx" in the working directory, the first
+// free number from 00 (99 is overwritten when all are taken). Returns the
+// line that tells the player the file's full name, or that none was saved.
+std::string save_screenshot();
 
 void queue_shaded_rect(BITMAP *bitmap, int x, int y, int w, int h,
                        int c1, int c2, int c3, int c4);

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "display/datafile_guard.h"
+#include "display/tile_image.h"
 
 #include <cstdlib>
 
@@ -57,10 +58,22 @@ bool entries_are(const DATAFILE *d, int first, int last, int type)
     return true;
 }
 
-bool is_bitmap_named(DATAFILE *parent, const char *name)
+bool is_square(const BITMAP *b, int size) { return b && b->w == size && b->h == size; }
+
+// Cell graphics make up the 48 x 48 tiles, and they are drawn turned: Allegro's
+// rotation overflows on images tens of thousands of pixels wide.
+bool cells_are_square(const DATAFILE *cell_folder)
 {
-    DATAFILE *obj = find_datafile_object(parent, name);
-    return obj && obj->type == DAT_BITMAP;
+    for (int i = 0; cell_folder[i].type != DAT_END; i++) {
+        if (cell_folder[i].type != DAT_FILE)
+            continue;
+        const DATAFILE *variants = (const DATAFILE *)cell_folder[i].dat;
+        for (int v = 0; variants[v].type != DAT_END; v++)
+            if (variants[v].type == DAT_BITMAP &&
+                !is_square((const BITMAP *)variants[v].dat, CELL_IMAGE_SIZE))
+                return false;
+    }
+    return true;
 }
 
 // Every colour folder holds a sprite for each pawn kind.
@@ -93,9 +106,10 @@ bool find_objects()
            entries_are(goods_dat, 0, 3, DAT_BITMAP) &&
            entries_are(men_attributes_dat, 2, 5, DAT_RLE_SPRITE) &&
            entries_are(men_shadow_dat, 0, 3, DAT_RLE_SPRITE) && men_are_complete() &&
-           mapui_dat && is_bitmap_named(mapui_dat, "TILE") &&
-           is_bitmap_named(mapui_dat, "GRID") && odd_dat && even_dat && common_dat &&
-           bonus_dat;
+           is_square((BITMAP *)find_theme_object(3, "TILE"), TILE_IMAGE_SIZE) &&
+           find_theme_object(3, "GRID") && odd_dat && even_dat && common_dat && bonus_dat &&
+           cells_are_square(odd_dat) && cells_are_square(even_dat) &&
+           cells_are_square(common_dat);
 }
 
 [[noreturn]] void refuse(const char *filename)

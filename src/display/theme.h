@@ -5,7 +5,8 @@
 #include <allegro.h>
 
 // 1 loaded; 0 (nothing loaded) for a damaged theme or one that lacks an
-// object or has too few or wrongly typed entries where the game reads them.
+// object or has too few or wrongly typed entries where the game reads them,
+// or cell graphics other than 16 x 16 or an empty square other than 48 x 48.
 int open_theme(const char *filename);
 // The same, refusing such a theme with a message and exit status 1.
 void load_theme(const char *filename);

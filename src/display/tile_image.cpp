@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int CELL_SIZE = 16;
-
 bool is_road(const CELL &c) { return (c.pattern & LAYER0_SIDES) != 0; }
 bool is_full_city_layer0(const CELL &c) { return (c.pattern & LAYER0_CORNERS) == LAYER0_CORNERS; }
 bool is_city_free(const CELL &c) { return (c.pattern & LAYER0_CORNERS) == 0; }
@@ -46,7 +44,7 @@ void draw_cell_graphics(BITMAP *image, const TILE &t)
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++)
             if (t.cells[row][column].graphic)
-                draw_cell_graphic(image, t.cells[row][column], CELL_SIZE * column, CELL_SIZE * row);
+                draw_cell_graphic(image, t.cells[row][column], CELL_IMAGE_SIZE * column, CELL_IMAGE_SIZE * row);
 }
 
 BITMAP *bonus_sprite(int value)
@@ -59,7 +57,7 @@ BITMAP *bonus_sprite(int value)
 void draw_on_cell(BITMAP *image, BITMAP *sprite, int index)
 {
     if (sprite && index >= 0)
-        draw_sprite(image, sprite, CELL_SIZE * (index % 3), CELL_SIZE * (index / 3));
+        draw_sprite(image, sprite, CELL_IMAGE_SIZE * (index % 3), CELL_IMAGE_SIZE * (index / 3));
 }
 
 void draw_centred(BITMAP *image, int value)

@@ -3,6 +3,7 @@
 #pragma once
 
 constexpr int TILE_IMAGE_SIZE = 48;
+constexpr int CELL_IMAGE_SIZE = TILE_IMAGE_SIZE / 3;
 
 // Paints deck[tile]'s image: cell graphics, then the overlays in fixed order.
 void render_tile(int tile);

@@ -124,9 +124,9 @@ void bye(const char *)
 }
 
 // Every peer refuses a set alike; the players are told why it is missing.
-void add_set(int (*add)(const char *name), const std::string &name)
+void tell_if_refused(int added, const std::string &name)
 {
-    if (add(name.c_str()) != TILESET_REFUSED)
+    if (added != TILESET_REFUSED)
         return;
     char line[NAME_LENGTH];
     std::snprintf(line, sizeof line, "Tile set %s left out: a game holds at most %d tiles",
@@ -138,19 +138,21 @@ void add_set(int (*add)(const char *name), const std::string &name)
 void start_set(const char *args)
 {
     if (*args)
-        add_set(add_tileset_start, args);
+        tell_if_refused(add_tileset_start(args), args);
 }
 
-// Every double-quoted name in turn; a name left open runs to the end.
+// Every double-quoted name in turn; a name left open runs to the end. A set
+// named again is not read again: a list may name one many times.
 void tile_sets(const char *args)
 {
+    TILESET_READS reads;
     std::string list = args;
     size_t open = list.find('"');
     while (open != std::string::npos) {
         size_t close = list.find('"', open + 1);
         std::string name = list.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
         if (!name.empty())
-            add_set(add_tileset_tiles, name);
+            tell_if_refused(add_tileset_tiles(name.c_str(), &reads), name);
         if (close == std::string::npos)
             break;
         open = list.find('"', close + 1);
@@ -190,23 +192,33 @@ void seed(const char *args)
         random_seed = value;
 }
 
-void mark_seat(const char *args, int flag)
+// A seat taken while this peer shows its final scores plays from the next
+// game on: the table stays that of the seats that played.
+void take_seat(int seat)
 {
-    int seat;
-    if (!parse_ints(args, &seat, 1) || !in_range(seat, 0, SEAT_COUNT - 1))
-        return;
-    seats[seat].active = seats[seat].present = flag;
+    seats[seat].present = -1;
+    if (!(game_started && game_over))
+        seats[seat].active = -1;
+}
+
+bool parse_seat(const char *args, int *seat, const char **rest = nullptr)
+{
+    return parse_ints(args, seat, 1, rest) && in_range(*seat, 0, SEAT_COUNT - 1);
 }
 
 void join(const char *args)
 {
-    mark_seat(args, -1);
+    int seat;
+    if (parse_seat(args, &seat))
+        take_seat(seat);
 }
 
 // A seat whose player quit the session: no later game counts it.
 void gone(const char *args)
 {
-    mark_seat(args, 0);
+    int seat;
+    if (parse_seat(args, &seat))
+        seats[seat].active = seats[seat].present = 0;
 }
 
 void leave(const char *args)
@@ -228,12 +240,12 @@ void name(const char *args)
 {
     int seat;
     const char *rest;
-    if (!parse_ints(args, &seat, 1, &rest) || !in_range(seat, 0, SEAT_COUNT - 1))
+    if (!parse_seat(args, &seat, &rest))
         return;
     if (rest[0] == ',' && rest[1] != '\0') {
         std::snprintf(seats[seat].name, NAME_LENGTH, "%s", printable(rest + 1).c_str());
     }
-    seats[seat].present = seats[seat].active = -1;
+    take_seat(seat);
 }
 
 void score_value(const char *args)
@@ -303,8 +315,7 @@ void put_pawn(const char *args)
     bool allowed = tile_placed && x == last_x && y == last_y && in_range(column, 0, 2) &&
                    in_range(row, 0, 2) && player == seats[current_player].player &&
                    in_range(player, 0, get_player_count() - 1) && in_range(kind, 0, 3) &&
-                   can_place_pawn(x, y, column, row, player, kind) &&
-                   get_player_supply(player, kind) >= 1;
+                   pawn_fits(x, y, column, row, player, kind);
     if (!allowed)
         return;
     place_pawn(x, y, column, row, player, kind);

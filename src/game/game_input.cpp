@@ -7,6 +7,7 @@
 
 #include "base/geometry.h"
 #include "audio/sound.h"
+#include "display/colours.h"
 #include "display/screen_utils.h"
 #include "game/game_setup.h"
 #include "game/game_tick.h"
@@ -161,7 +162,7 @@ void screenshot_keys()
 {
     int held = latched_key(KEY_F12) || latched_key(KEY_PRTSCR);
     if (held && !screenshot_key_held)
-        save_screenshot();
+        add_chat_line(save_screenshot().c_str(), col_yellow);
     screenshot_key_held = held;
 }
 
@@ -264,7 +265,7 @@ void leave_game()
         send_end_turn();
     send_with_number("/LEAV", local_player + 1);
     if (networked && is_host)
-        host_left_game();
+        host_left_game(game_over);
 }
 
 void game_input()

@@ -59,13 +59,13 @@ void draw_cursor(BITMAP *b)
 }
 
 // The peasant of the mover's colour on the sub-cell under the mouse, whatever
-// kind is chosen, where the chosen kind may go.
+// kind is chosen, where the chosen kind may go and one is left.
 void draw_pawn_preview(BITMAP *b)
 {
     if (!point_in_rect(mouse_sub_x, mouse_sub_y, 3 * last_x, 3 * last_y, 2, 2))
         return;
-    if (!can_place_pawn(last_x, last_y, mouse_sub_x - 3 * last_x, mouse_sub_y - 3 * last_y,
-                        mover_player(), selected_pawn_kind))
+    if (!pawn_fits(last_x, last_y, mouse_sub_x - 3 * last_x, mouse_sub_y - 3 * last_y,
+                   mover_player(), selected_pawn_kind))
         return;
     draw_standing(b, get_man_bitmap(mover_player(), 0), BOARD_CELL * mouse_sub_x - view_scroll_x,
                   BOARD_CELL * mouse_sub_y - view_scroll_y + BOARD_CELL);
@@ -116,9 +116,13 @@ void draw_pawn_selector(BITMAP *b)
         int x = pawn_selector.x + SLOT * i;
         draw_sprite(b, get_button_bitmap(i == selected_pawn_kind ? 2 : 1), x, py);
         RLE_SPRITE *m = get_man_bitmap(local_player_index(), i);
-        draw_standing(b, m, x + 2, py + th + 8);
-        textprintf_ex(b, font, x + m->w + 1, py + 8, col_black, -1, "%d",
-                      get_player_supply(local_player_index(), i));
+        int left = get_player_supply(local_player_index(), i);
+        // A kind with none left shows faded, as no spot takes it.
+        if (left)
+            draw_standing(b, m, x + 2, py + th + 8);
+        else
+            draw_trans_rle_sprite(b, m, x + 2, py + th + 8 - m->h);
+        textprintf_ex(b, font, x + m->w + 1, py + 8, col_black, -1, "%d", left);
     }
 }
 

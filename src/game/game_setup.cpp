@@ -44,7 +44,7 @@ void show_blank_frame()
 
 void begin_game()
 {
-    std::string theme = usable_theme();
+    std::string theme = game_theme();
     clear_bitmap(screen);
     set_trans_blender(0, 128, 0, 128);
     shift_palette_hue(get_font_palette(), glow_palette, 45.0f);

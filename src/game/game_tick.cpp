@@ -55,8 +55,7 @@ void send_pawn()
 {
     int column = mouse_sub_x % 3, row = mouse_sub_y % 3, player = mover_player();
     bool allowed = point_in_rect(mouse_sub_x, mouse_sub_y, 3 * last_x, 3 * last_y, 2, 2) &&
-                   can_place_pawn(last_x, last_y, column, row, player, selected_pawn_kind) &&
-                   get_player_supply(player, selected_pawn_kind) >= 1;
+                   pawn_fits(last_x, last_y, column, row, player, selected_pawn_kind);
     if (!allowed) {
         play_sound(SOUND_PAWN_REFUSED, 0);
         return;
@@ -119,15 +118,13 @@ void show_score_changes()
     }
 }
 
-// Nothing is left to do once the tile is down: no cell of it takes a
-// peasant or bigman, and no builder or pig is left. Not after the game's
-// end, where it would pass the turn round on every tick.
+// Nothing is left to do once the tile is down: no pawn the player has left
+// fits on it. Not after the game's end, where it would pass the turn round
+// on every tick.
 void end_turn_by_itself()
 {
-    int player = seats[local_player].player;
     if (hand[current_player] == -1 && local_is_mover() && autoendturn && !game_over &&
-        count_free_cells(last_x, last_y) == 0 && get_player_supply(player, PAWN_BUILDER) == 0 &&
-        get_player_supply(player, PAWN_PIG) == 0)
+        !any_pawn_fits(last_x, last_y, seats[local_player].player))
         send_end_turn();
 }
 

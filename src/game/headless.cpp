@@ -266,18 +266,12 @@ bool first_tile_spot(int tile, int &x, int &y)
 
 bool first_peasant_cell(int player, int &column, int &row)
 {
-    if (get_player_supply(player, PAWN_PEASANT) < 1)
-        return false;
-    for (row = 0; row < 3; row++)
-        for (column = 0; column < 3; column++)
-            if (can_place_pawn(last_x, last_y, column, row, player, PAWN_PEASANT))
-                return true;
-    return false;
+    return find_pawn_cell(last_x, last_y, player, PAWN_PEASANT, &column, &row) != 0;
 }
 
 namespace {
 
-void place_bot_pawn()
+void place_bot_pawn(void (*issue)(const std::string &))
 {
     int player = seats[current_player].player, column, row;
     if (!first_peasant_cell(player, column, row))
@@ -285,33 +279,33 @@ void place_bot_pawn()
     char command[96];
     std::snprintf(command, sizeof command, "/pman%d,%d,%d,%d,%d,%d", last_x, last_y, column, row,
                   player, PAWN_PEASANT);
-    run_headless_command(command);
+    issue(command);
 }
 
-bool place_bot_tile()
+bool place_bot_tile(void (*issue)(const std::string &))
 {
     int tile = hand[current_player], x, y;
     if (!first_tile_spot(tile, x, y))
         return false;
     char command[64];
     std::snprintf(command, sizeof command, "/ptile%d,%d,%d", tile, x, y);
-    run_headless_command(command);
+    issue(command);
     return tile_placed != 0;
 }
 
 }  // namespace
 
-bool bot_move()
+bool bot_move(void (*issue)(const std::string &command))
 {
     draw_mover_tile();
     if (game_over || !seats[current_player].active)
         return false;
     if (!tile_placed) {
-        if (!place_bot_tile())
+        if (!place_bot_tile(issue))
             return false;
-        place_bot_pawn();
+        place_bot_pawn(issue);
     }
-    run_headless_command("/eturn");
+    issue("/eturn");
     return true;
 }
 

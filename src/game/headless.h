@@ -34,9 +34,10 @@ void draw_mover_tile();
 void run_headless_command(const std::string &command);
 
 // Plays the mover's turn: the drawn tile on the first open position where it
-// fits, a peasant on the first cell that takes one, then the end of turn.
-// False once the game is over or nobody is left to move.
-bool bot_move();
+// fits, a peasant on the first cell that takes one, then the end of turn,
+// each command given to `issue` (a client sends it to its host). False once
+// the game is over or nobody is left to move.
+bool bot_move(void (*issue)(const std::string &command) = run_headless_command);
 // The bot's two choices, also for a networked peer's bot: false when the
 // tile fits nowhere, or no cell of the tile laid last takes a peasant of
 // `player` (or none is left).

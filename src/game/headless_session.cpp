@@ -104,8 +104,12 @@ int driver_index(const std::string &driver)
     return -1;
 }
 
-int present_clients()
+// The clients the host counts: those whose seats are taken, or those it
+// has welcomed, so that it may start the moment its last one is.
+int counted_clients()
 {
+    if (plan.count_welcomed)
+        return player_count - 1;
     int count = 0;
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         count += seats[seat].present != 0;
@@ -124,12 +128,14 @@ bool clients_back()
     return back;
 }
 
+// As a player may: once Start is offered, unless this host does not wait.
 bool host_may_start()
 {
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
-    bool back = clients_back();   // in every frame: it notes who is gone
-    return games_started < plan.games && present_clients() >= plan.clients[k] &&
-           (plan.start_early || back);
+    clients_back();   // in every frame: it notes who is gone
+    bool offered = !(dlg_game_setup[SETUP_START].flags & D_DISABLED);
+    return games_started < plan.games && counted_clients() >= plan.clients[k] &&
+           (plan.start_early || offered);
 }
 
 bool named_set(const TILESET *t)
@@ -178,12 +184,12 @@ int headless_lobby()
         if (plan.seed_given)
             random_seed = static_cast<int>(plan.seed + games_started);
     }
-    // A host takes newcomers once its clients are through the last game.
     for (bool open = false;;) {
-        sync_lobby();
         lobby_role_step();
+        sync_lobby();
         note_changes();
-        if (is_host && !open && (open = clients_back()))
+        // Open to newcomers: the last game is over, or everyone is back.
+        if (is_host && !open && (open = clients_back() || game_over))
             std::printf("lobby open\n");
         if (lobby_done())
             return 0;
@@ -261,6 +267,24 @@ bool leave_as_planned()
     return true;
 }
 
+// Somebody holds a seat who did not play this game.
+bool newcomer_present()
+{
+    for (int seat = 0; seat < SEAT_COUNT; seat++)
+        if (seats[seat].present && !played[seat])
+            return true;
+    return false;
+}
+
+// On the final scores until the host moves on (its next game, or the
+// session's end), or, the first time, until a newcomer has joined.
+bool staying_on_scores()
+{
+    if (session_closed)
+        return false;
+    return plan.stay_on_scores || (plan.stay_for_newcomer && games_started == 1 && !newcomer_present());
+}
+
 void print_result()
 {
     games_meant++;
@@ -316,9 +340,8 @@ void headless_game()
         if (game_loop_ended || leave_as_planned())
             continue;
         bot_step();
-        // ESC from the final scores, unless this player stays on them until
-        // the host moves on (its next game, or the session's end).
-        if (game_over && (!plan.stay_on_scores || session_closed))
+        // ESC from the final scores, unless this player stays on them.
+        if (game_over && !staying_on_scores())
             leave_game();
     }
     if (!game_over) {
@@ -354,7 +377,12 @@ int run_headless_session(const HEADLESS_PEER &peer)
         return -1;
     }
     session_mode = plan.mode;
-    if (net_driver_type < 0 || !start_session()) {
+    auto begun = steady::now();
+    int started = net_driver_type >= 0 && start_session();
+    std::printf("session start took %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    steady::now() - begun).count()));
+    if (!started) {
         std::printf("session not started\n");
         return -1;
     }

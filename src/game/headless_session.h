@@ -32,7 +32,10 @@ struct HEADLESS_PEER {
     bool any_turn = false;
     bool keep_seats = false;   // host: never gives a client up, as if it knew no bound
     bool start_early = false;  // host: starts and ends without waiting for the clients
+    bool count_welcomed = false;  // host: a client counts once welcomed, before it names its seat
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    // client: on the final scores of its first game until somebody new joins
+    bool stay_for_newcomer = false;
     std::string tileset;       // the file of the one catalogue set to play; all when empty
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "base/settings.h"
 #include "display/colours.h"
@@ -148,6 +149,25 @@ void client_step()
         close_popup_dialog();
 }
 
+// Start is greyed while `holds`; the lobby says why once when it comes to.
+bool greyed_because(bool &said, bool holds, const std::string &why)
+{
+    if (holds && !said)
+        add_chat_line(why.substr(0, NAME_LENGTH - 1).c_str(), col_yellow);
+    said = holds;
+    return holds;
+}
+
+// Clients still in the last game, whose "/LEAV" must not meet the next.
+std::string seats_in_last_game()
+{
+    std::string names;
+    for (int seat = 1; seat < SEAT_COUNT; seat++)
+        if (seat_in_last_game(seat))
+            names += (names.empty() ? "" : ", ") + std::string(seats[seat].name);
+    return names;
+}
+
 } // namespace
 
 int rule_box_number(const char *text, int fallback, int (*in_range)(int))
@@ -201,24 +221,24 @@ void sync_lobby_rules()
 }
 
 // Sets past the deck limit would be left out on every peer: the game cannot
-// start with them, and the lobby says why once when they are chosen.
+// start with them. Nor can it while a seat is still in the last game, or
+// while a newcomer is joining.
 void sync_lobby_start_button()
 {
-    static bool too_many = false;
+    static bool too_many = false, waiting = false;
     if (networked && !is_host)
         return;
     bool any = false;
     for (char flag : tileset_selected)
         any = any || flag == 1;
     long tiles = chosen_deck_size();
-    if (tiles > DECK_LIMIT && !too_many) {
-        char line[NAME_LENGTH];
-        std::snprintf(line, sizeof line, "The chosen tile sets hold %ld tiles; a game holds at most %d",
-                      tiles, DECK_LIMIT);
-        add_chat_line(line, col_yellow);
-    }
-    too_many = tiles > DECK_LIMIT;
-    change_flag(row(SETUP_START), D_DISABLED, !any || too_many);
+    std::string names = seats_in_last_game();
+    bool greyed = greyed_because(too_many, tiles > DECK_LIMIT,
+                                 "The chosen tile sets hold " + std::to_string(tiles) +
+                                     " tiles; a game holds at most " + std::to_string(DECK_LIMIT));
+    greyed = greyed_because(waiting, !names.empty(),
+                            "Start waits for " + names + " to leave the last game") || greyed;
+    change_flag(row(SETUP_START), D_DISABLED, !any || greyed || newcomer_joining());
 }
 
 void sync_lobby()
@@ -252,10 +272,13 @@ int game_setup_screen()
     while (popup_dialog_active() && !quit_requested) {
         lobby_chat_input();
         result = update_popup_dialog();
+        // A Start stands on what the last pass showed: nobody is welcomed
+        // between it and the start sequence.
+        if (popup_dialog_active())
+            lobby_role_step();
         sync_lobby();
         if (networked)
             lobby_chat_step();
-        lobby_role_step();
     }
     show_mouse(nullptr);
     if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed)

@@ -12,8 +12,6 @@
 
 namespace {
 
-const int chat_box_top = 474;
-
 void send_chat_line()
 {
     if (!chat_input[0])
@@ -37,11 +35,13 @@ void append_character(int c)
     chat_dirty = -1;
 }
 
+// The box starts at its first line, not at a fixed height: on a taller
+// screen the lobby's centred panel reaches lower and stays clear of it.
 void draw_chat_box()
 {
     int th = text_height(font);
-    rectfill(screen, 0, chat_box_top, chat_area_w, SCREEN_H - th - 4, col_dark_grey);
-    rect(screen, 0, chat_box_top, chat_area_w - 1, SCREEN_H - 1, col_light_grey);
+    rectfill(screen, 0, view_h, chat_area_w, SCREEN_H - th - 4, col_dark_grey);
+    rect(screen, 0, view_h, chat_area_w - 1, SCREEN_H - 1, col_light_grey);
     for (int k = 0; k < CHAT_LINE_COUNT; k++) {
         const CHAT_LINE &line = chat_lines[(chat_next + k) % CHAT_LINE_COUNT];
         int y = view_h + k * text_height(chat_font);

@@ -73,6 +73,31 @@ int can_place_pawn(int x, int y, int column, int row, int player, int kind)
     }
 }
 
+int pawn_fits(int x, int y, int column, int row, int player, int kind)
+{
+    if (!can_place_pawn(x, y, column, row, player, kind))
+        return 0;
+    return get_player_supply(player, kind) >= 1 ? 1 : 0;
+}
+
+int find_pawn_cell(int x, int y, int player, int kind, int *column, int *row)
+{
+    for (*row = 0; *row < 3; ++*row)
+        for (*column = 0; *column < 3; ++*column)
+            if (pawn_fits(x, y, *column, *row, player, kind))
+                return 1;
+    return 0;
+}
+
+int any_pawn_fits(int x, int y, int player)
+{
+    int column, row;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        if (find_pawn_cell(x, y, player, kind, &column, &row))
+            return 1;
+    return 0;
+}
+
 void place_pawn(int x, int y, int column, int row, int player, int kind)
 {
     CELL *cell = pawn_cell(x, y, column, row, player, kind);

@@ -21,9 +21,10 @@ enum {
 // Score categories of the player table.
 enum { CATEGORY_ROADS, CATEGORY_FARMS, CATEGORY_CLOISTERS, CATEGORY_CITIES, CATEGORY_GOODS };
 
-// Highest rule value: with DECK_LIMIT tiles no score can then overflow
-// (each tile counts in at most nine regions, a city unit twice).
-const int SCORE_VALUE_MAX = 1000;
+// Highest rule value: three digits, all that the lobby's box shows. With
+// DECK_LIMIT tiles no score can then overflow (each tile counts in at most
+// nine regions, a city unit twice).
+const int SCORE_VALUE_MAX = 999;
 
 extern int score_settings[SCORE_SETTINGS];
 extern const int score_settings_initial[SCORE_SETTINGS];

@@ -188,11 +188,7 @@ static long total_count(const std::vector<TILE_LINE> &lines)
     return total;
 }
 
-// Appends the lines of one section of a catalogued file; returns how many,
-// or TILESET_REFUSED (nothing appended) when the game's start and tile
-// lines together would pass DECK_LIMIT tiles or lines. The start counts at
-// least the one built-in tile that stands in for an empty start.
-static int read_section_lines(const TILESET &set, SECTION wanted, std::vector<TILE_LINE> &lines)
+static std::vector<TILE_LINE> section_lines(const TILESET &set, SECTION wanted)
 {
     std::vector<TILE_LINE> read;
     read_tileset_file(set.file, [&](SECTION section, const std::string &text) {
@@ -200,6 +196,15 @@ static int read_section_lines(const TILESET &set, SECTION wanted, std::vector<TI
         if (section == wanted && parse_tile_line(text.c_str(), &line))
             read.push_back(line);
     });
+    return read;
+}
+
+// Appends lines read from a set; returns how many, or TILESET_REFUSED
+// (nothing appended) when the game's start and tile lines together would
+// pass DECK_LIMIT tiles or lines. The start counts at least the one
+// built-in tile that stands in for an empty start.
+static int append_lines(const std::vector<TILE_LINE> &read, std::vector<TILE_LINE> &lines)
+{
     size_t line_count = tile_lines.size() + std::max<size_t>(start_tile_lines.size(), 1) + read.size();
     long tiles = total_count(tile_lines) + std::max(total_count(start_tile_lines), 1L) + total_count(read);
     if (line_count > (size_t)DECK_LIMIT || tiles > DECK_LIMIT)
@@ -208,14 +213,21 @@ static int read_section_lines(const TILESET &set, SECTION wanted, std::vector<TI
     return (int)read.size();
 }
 
-int add_tileset_tiles(const char *name)
+int add_tileset_tiles(const char *name, TILESET_READS *reads)
 {
     if (!name) {
         tile_lines.assign(builtin_tile_lines, builtin_tile_lines + BUILTIN_TILE_LINES);
         return BUILTIN_TILE_LINES;
     }
     const TILESET *set = find_tileset(name);
-    return set ? read_section_lines(*set, SECTION_TILES, tile_lines) : 0;
+    if (!set)
+        return 0;
+    TILESET_READS alone;
+    TILESET_READS &read = reads ? *reads : alone;
+    auto known = read.tiles.find(set->file);
+    if (known == read.tiles.end())
+        known = read.tiles.emplace(set->file, section_lines(*set, SECTION_TILES)).first;
+    return append_lines(known->second, tile_lines);
 }
 
 int add_tileset_start(const char *name)
@@ -229,7 +241,7 @@ int add_tileset_start(const char *name)
     if (!set)
         return 0;
     size_t first = start_tile_lines.size();
-    int read = read_section_lines(*set, SECTION_START, start_tile_lines);
+    int read = append_lines(section_lines(*set, SECTION_START), start_tile_lines);
     for (size_t i = first; i < start_tile_lines.size(); i++)
         start_tile_count += start_tile_lines[i].count;
     return read;

@@ -4,6 +4,7 @@
 #define RULES_TILESET_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,16 @@ const TILESET *get_tileset(int index);  // none outside the catalogue
 const TILESET *find_tileset(const char *name);
 void clear_tileset_list();
 
+// The [tiles] lines of the sets one list has read, by file: a list that
+// names a set again does not read its file again.
+struct TILESET_READS {
+    std::map<std::string, std::vector<TILE_LINE>> tiles;
+};
+
 // With no name the lines are replaced by the built-in ones. Both return the
 // lines read, or TILESET_REFUSED for a set past DECK_LIMIT.
 const int TILESET_REFUSED = -1;
-int add_tileset_tiles(const char *name);
+int add_tileset_tiles(const char *name, TILESET_READS *reads = nullptr);
 int add_tileset_start(const char *name);
 void free_tile_lines();
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -255,8 +256,23 @@ int d_tick_yield_proc(int msg, DIALOG *, int)
     return D_O_K;
 }
 
+namespace {
+void (*screenshot_notice)(const char *line);
+}
+
+void set_screenshot_notice(void (*show)(const char *line))
+{
+    screenshot_notice = show;
+}
+
 int screenshot_key_callback()
 {
-    save_screenshot();
+    std::string line = save_screenshot();
+    if (screenshot_notice) {
+        screenshot_notice(line.c_str());
+    } else {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
     return D_O_K;
 }

@@ -30,7 +30,9 @@ int d_music_idle_proc(int msg, DIALOG *d, int c);   // keeps the playlist going
 // redraw.
 int d_tick_yield_proc(int msg, DIALOG *d, int c);
 
-// The Print Screen row of every dialog.
+// The Print Screen row of every dialog. Where the picture went is told to
+// show, or else on standard output: a menu has no line for it.
 int screenshot_key_callback();
+void set_screenshot_notice(void (*show)(const char *line));
 
 #endif

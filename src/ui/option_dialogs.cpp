@@ -24,6 +24,8 @@ enum { DISP_RESOLUTION = 9, DISP_DEPTH = 10, DISP_BMP = 11, DISP_RLE = 12, DISP_
        DISP_WINDOWED = 14 };
 enum { SOUND_DIGI = 9, SOUND_MIDI = 10, SOUND_DIGMID = 11 };
 
+std::string theme_of_games = DEFAULT_THEME;
+
 // Allegro's font for the length of one dialog.
 struct FONT_SCOPE {
     FONT *saved = font;
@@ -200,23 +202,29 @@ int choose_theme(const char *path)
 {
     if (is_theme_file(path)) {
         write_theme(path);
+        theme_of_games = path;
         return 0;
     }
     message_box("%s is no theme.\nThe theme stays\n%s.", get_filename(path),
-                get_filename(settings_theme().c_str()));
+                get_filename(theme_of_games.c_str()));
     return -1;
 }
 
-std::string usable_theme()
+void check_stored_theme()
 {
     std::string stored = settings_theme();
+    theme_of_games = stored;
     // The default has nothing to fall back to: its load refuses it.
     if (stored == DEFAULT_THEME || is_theme_file(stored.c_str()))
-        return stored;
+        return;
     message_box("%s does not load:\nthe game uses the default\ntheme %s.",
                 get_filename(stored.c_str()), DEFAULT_THEME);
-    write_theme(DEFAULT_THEME);
-    return DEFAULT_THEME;
+    theme_of_games = DEFAULT_THEME;
+}
+
+std::string game_theme()
+{
+    return theme_of_games;
 }
 
 int confirm_dialog()

@@ -11,12 +11,17 @@ void options_menu();
 void display_options_dialog();
 void sound_options_dialog();
 void select_theme_dialog();
-// The theme chooser's check: a file that loads as a theme is stored (0);
-// any other is refused with a message, keeping the stored one (-1).
+// The theme chooser's check: a file that loads as a theme is stored and
+// played from the next game on (0); any other is refused with a message,
+// keeping the stored one (-1).
 int choose_theme(const char *path);
-// The stored theme when it loads; otherwise the default theme, stored in
-// its place, with a message. Between games only.
-std::string usable_theme();
+// At start-up, before any session: the stored theme is played when it
+// loads; otherwise the default is, with a message, and the stored choice
+// is kept for the player to mend.
+void check_stored_theme();
+// The theme a game loads; a game start never waits on the player, since
+// network peers start in step.
+std::string game_theme();
 // 1 when the confirm dialog closed with Yes, else 0.
 int confirm_dialog();
 // 1 Options, 2 New Game, 3 Load Game, 4 Resume, 5 Quit, -1 Escape.

@@ -17,6 +17,7 @@ printf '%s\n' "\$@" >"$dir/xmessage.part"
 mv "$dir/xmessage.part" "$dir/xmessage.txt"
 STUB
 chmod +x "$dir/bin/xmessage"
+real_path=$PATH
 PATH="$dir/bin:$PATH"
 export PATH
 
@@ -29,6 +30,20 @@ fail() {
     exit 1
 }
 
+# Every wait holds that its state will never come only after this many
+# seconds (as tests/hang_limit.h): far beyond what a loaded machine takes in
+# the sanitizer build.
+hang=120
+
+# Starts the clock of a wait; waited_out is true once it has run out.
+wait_begin() {
+    wait_end=$(($(date +%s) + hang))
+}
+
+waited_out() {
+    [ "$(date +%s)" -ge "$wait_end" ]
+}
+
 # A checksum of what the X server shows.
 screen_sum() {
     xwd -root -silent | md5sum
@@ -38,38 +53,36 @@ screen_sum() {
 # to and waits for input.
 settle() {
     last=$(screen_sum)
-    i=0
+    wait_begin
     while :; do
         sleep 0.1
         now=$(screen_sum)
         [ "$now" = "$last" ] && return 0
         last=$now
-        i=$((i + 1))
-        [ $i -lt 600 ] || fail "the screen never settles"
+        waited_out && fail "the screen never settles"
     done
 }
 
 # Waits until the screen differs from the checksum $1, then settles.
 settle_from() {
-    i=0
+    wait_begin
     while [ "$(screen_sum)" = "$1" ]; do
         sleep 0.05
-        i=$((i + 1))
-        [ $i -lt 600 ] || fail "the screen did not change${2:+ after $2}"
+        waited_out && fail "the screen did not change${2:+ after $2}"
     done
     settle
 }
 
 # Waits until allegro_message has shown its text.
 wait_message() {
-    timeout 20 sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
+    timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
 # Starts the program and waits for its window and its first screen.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
-    WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
+    WIN=$(timeout $hang xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
     [ -n "$WIN" ] || fail "no window"
     xdotool mousemove --window "$WIN" 5 5
     wait_shown || fail "no picture"
@@ -77,22 +90,22 @@ start() {
 }
 
 # Waits until the window shows a picture: 0 once it does, 1 when the
-# program ends first.
+# program ends first. A message box alone on black is dimmer than a screen.
+shown_brightness=5
 wait_shown() {
-    i=0
     WIN=
-    until [ -n "$WIN" ] && [ "$(brightness)" -gt 5 ]; do
+    wait_begin
+    until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-        i=$((i + 1))
-        [ $i -lt 200 ] || fail "the screen stays black"
+        waited_out && fail "the screen stays black"
         sleep 0.1
     done
 }
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    timeout 20 tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
     wait "$pid"
     status=$?
     [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
@@ -117,6 +130,12 @@ key() {
     before=$(screen_sum)
     xdotool key "$@"
     settle_from "$before" "key $*"
+}
+
+# A key that ends the program: its end is the change to wait for.
+last_key() {
+    xdotool key "$@"
+    finish
 }
 
 shot() {
@@ -158,7 +177,7 @@ help)
     for words in "-bogus" "-W 640" "-window2" "-w" "-16bpp -setup"; do
         rm -f "$dir/xmessage.txt"
         # shellcheck disable=SC2086
-        timeout 20 "$tessera" $words >/dev/null 2>&1
+        timeout $hang "$tessera" $words >/dev/null 2>&1
         status=$?
         [ $status -eq 0 ] || fail "'$words' ended with $status"
         wait_message && grep -q "Valid command-line options are:" "$dir/xmessage.txt" ||
@@ -172,6 +191,23 @@ help)
         [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
             fail "'$run -bogus': not one list on standard output"
     done
+    # The real pop-up: while it is open the list is already written; it is
+    # written once, whether the pop-up is closed with OK or killed.
+    for close in ok kill; do
+        PATH=$real_path "$tessera" -bogus >"$dir/out" 2>/dev/null &
+        pid=$!
+        popup=$(timeout $hang xdotool search --sync --name '^xmessage$' | head -n 1)
+        [ -n "$popup" ] || fail "no pop-up"
+        grep -q -- "-nosound" "$dir/out" || fail "no option list while the pop-up is open"
+        if [ $close = ok ]; then
+            xdotool windowfocus --sync "$popup" key Return
+        else
+            xdotool windowkill "$popup"
+        fi
+        finish
+        [ "$(grep -c "Valid command-line options are:" "$dir/out")" = 1 ] ||
+            fail "pop-up closed ($close): not one list on standard output"
+    done
     env -u DISPLAY "$tessera" -nosound >"$dir/out" 2>&1 && fail "started without a display"
     grep -q "Unable to open a display" "$dir/out" || fail "no word of the display: $(cat "$dir/out")"
     ;;
@@ -183,8 +219,7 @@ size)
         start -nosound $words
         got=$(window_size)
         shot "${want}"
-        key Escape
-        finish
+        last_key Escape
         [ "$got" = "$want" ] || fail "'$words' gave $got, not $want"
     done
     ;;
@@ -221,8 +256,7 @@ quit)
     ;;
 escape)
     start -nosound
-    key Escape
-    finish
+    last_key Escape
     ;;
 close)
     start -nosound
@@ -262,6 +296,11 @@ sound)
     click $QUIT
     finish
     expect_setting sound digi_volume 0
+    # ALSA's complaints about a missing card are kept back; without a card
+    # one line says that sound is off.
+    grep -q ALSA "$dir/err" && fail "ALSA lines: $(cat "$dir/err")"
+    [ -e /dev/snd ] || [ "$(grep -c "^Sound is off" "$dir/err")" = 1 ] ||
+        fail "not one line that sound is off: $(cat "$dir/err")"
     ;;
 theme)
     start -nosound
@@ -318,6 +357,43 @@ join-nobody)
     click $QUIT
     finish
     ;;
+stored-theme)
+    # A stored theme that does not load is named at start-up, before any
+    # game or session, and stays stored for the player to mend.
+    printf 'theme = fonts.dat\n' >>"$dir/tessera.ini"
+    shown_brightness=0
+    start -nosound
+    shot message
+    [ "$(brightness)" -le 5 ] || fail "the main menu came first"
+    key o                  # Ok: the main menu
+    click $QUIT
+    finish
+    expect_setting game theme fonts.dat
+    ;;
+screenshot)
+    # Print Screen saves into the game folder, here one of links to the
+    # build's data files inside the test's own folder. The main menu tells
+    # the picture's name on standard output, the network lobby in its chat box.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    start -nosound
+    xdotool key Print
+    told="Screenshot saved as $dir/data/Screen00.pcx"
+    timeout $hang sh -c "until grep -qx '$told' '$dir/out'; do sleep 0.05; done" ||
+        fail "the menu told: $(cat "$dir/out")"
+    [ -s "$dir/data/Screen00.pcx" ] || fail "no picture from the menu"
+    click $NEW_GAME
+    click 400 297          # "Create Network game"
+    click 292 398          # Ok: the lobby
+    key Print              # the chat box shows the line
+    shot lobby
+    [ -s "$dir/data/Screen01.pcx" ] || fail "no picture from the lobby"
+    grep -q Screen01 "$dir/out" && fail "the lobby's line went to standard output"
+    key Escape
+    click $QUIT
+    finish
+    ;;
 relative)
     # A game directory named relative to the start directory.
     ln -s "$game" "$dir/data"
@@ -337,6 +413,55 @@ highscore)
     click $QUIT
     finish
     expect_setting highscore name0 Ada
+    ;;
+latin1)
+    # Names typed in Latin-1, one byte a letter: a start and a quit leave the
+    # file byte for byte; a save writes every text in Allegro's two-byte form
+    # (which the settings tests read back to the same bytes).
+    printf '[network]\nnickname = Zo\353e\n[highscore]\nname0 = J\374rgen\nscore0 = 321\n' \
+        >>"$dir/tessera.ini"
+    cp "$dir/tessera.ini" "$dir/before.ini"
+    start -nosound
+    click $QUIT
+    finish
+    cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
+    start -nosound
+    click $OPTIONS
+    click $OPT_SOUND
+    click 322 378          # Ok: the volumes are written, and the whole file with them
+    click $OPT_RETURN
+    click $QUIT
+    finish
+    expect_setting network nickname "$(printf 'Zo\303\253e')"
+    expect_setting highscore name0 "$(printf 'J\303\274rgen')"
+    ;;
+blanks)
+    # 100,000 blanks after a value: Allegro alone strips them in about a
+    # minute; the menu comes within start's usual wait, and the file stays.
+    printf '[network]\nnickname = Ann%100000s\n' "" >>"$dir/tessera.ini"
+    cp "$dir/tessera.ini" "$dir/before.ini"
+    start -nosound
+    click $QUIT
+    finish
+    cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
+    ;;
+large)
+    # A 300 MB settings file is set aside whole with a message; the game
+    # starts from the defaults, which look for the data in the start
+    # directory, so the data is linked in there.
+    for f in "$game"/*; do ln -s "$f" "$dir/"; done
+    printf '[video]\nwidth = 1024\n' >"$dir/tessera.ini"
+    truncate -s 300M "$dir/tessera.ini"
+    start -nosound
+    wait_message && grep -q "kept as $dir/tessera.ini.large" "$dir/xmessage.txt" ||
+        fail "no word of the large file"
+    [ "$(window_size)" = 800x600 ] || fail "not the default size: $(window_size)"
+    click $QUIT
+    finish
+    [ ! -e "$dir/tessera.ini" ] || fail "a new settings file though nothing changed"
+    [ "$(stat -c %s "$dir/tessera.ini.large")" = 314572800 ] || fail "the large file changed size"
+    [ "$(head -c 21 "$dir/tessera.ini.large")" = "$(printf '[video]\nwidth = 1024')" ] ||
+        fail "the large file lost its start"
     ;;
 *)
     fail "unknown case"

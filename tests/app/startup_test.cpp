@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -115,15 +116,38 @@ TEST_F(CommandLine, AnythingElseIsRefusedAndStopsThere)
     }
 }
 
+// The list and the option table agree both ways, and what it marks as the
+// default is the built-in setting.
 TEST_F(CommandLine, HelpTextListsTheOptions)
 {
-    std::string help = help_text;
-    EXPECT_EQ(help.rfind("Valid command-line options are:\n", 0), 0u);
-    for (const char *o : {"-xbpp", "-dblbuffer", "-tribuffer", "-pageflip", "-immediate", "-drect",
-                          "-hires", "-ultrares", "-window", "-fullscrn", "-w width", "-h height",
-                          "-midi", "-cd", "-nomusic", "-nosound"})
-        EXPECT_NE(help.find(o), std::string::npos) << o;
-    EXPECT_EQ(help.back(), '\n');
+    std::istringstream help(help_text);
+    std::string line, first;
+    std::getline(help, first);
+    EXPECT_EQ(first, "Valid command-line options are:");
+    std::string listed;
+    while (std::getline(help, line)) {
+        std::string word = line.substr(1, line.find_first_of(" \t", 1) - 1);
+        std::vector<std::vector<std::string>> uses = {{word}};
+        if (word == "-xbpp")
+            uses = {{"-15bpp"}, {"-16bpp"}, {"-24bpp"}, {"-32bpp"}};
+        else if (word == "-w" || word == "-h")
+            uses = {{word, "640"}};
+        for (const auto &words : uses) {
+            reset_settings();
+            EXPECT_EQ(check(words), 0) << "listed but no option: " << line;
+            apply(words);
+            bool unchanged = config_flags == DEF && video_width == 800 && video_height == 600;
+            bool marked = line.find("(default)") != std::string::npos;
+            EXPECT_TRUE(unchanged || !marked) << "not the built-in setting: " << line;
+            listed += " " + words[0];
+        }
+    }
+    for (const char *o : {"-15bpp", "-16bpp", "-24bpp", "-32bpp", "-dblbuffer", "-tribuffer",
+                          "-pageflip", "-immediate", "-drect", "-hires", "-ultrares", "-window",
+                          "-fullscrn", "-w", "-h", "-midi", "-cd", "-nomusic", "-nosound"})
+        EXPECT_NE((listed + " ").find(std::string(" ") + o + " "), std::string::npos)
+            << "not listed: " << o;
+    EXPECT_EQ(std::string(help_text).back(), '\n');
 }
 
 TEST_F(CommandLine, DesktopFitShrinksOnlyWhereTheDesktopIsNotLarger)

@@ -217,6 +217,17 @@ TEST_F(FreshProcess, NoMusicReportsTheBuiltInCdVolume)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Said once, on the error stream, and nothing else there.
+TEST_F(FreshProcess, SilentDriversSaySoundIsOff)
+{
+    EXPECT_EXIT(
+        {
+            bool ok = init_sound() == 1;
+            std::exit(ok ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "^Sound is off: no sound device\\.\n$");
+}
+
 TEST_F(FreshProcess, FailedInstallIsReportedAndLeavesSoundOff)
 {
     EXPECT_EXIT(

@@ -21,10 +21,16 @@ protected:
 
     void SetUp() override
     {
+        set_uformat(U_ASCII);   // the game's text mode
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
     }
 
-    void TearDown() override { temp_dir::remove("highscore_test", dir); }
+    void TearDown() override
+    {
+        allegro_exit();
+        set_uformat(U_UTF8);
+        temp_dir::remove("highscore_test", dir);
+    }
 
     // Makes the file the program's configuration and loads ten entries.
     void open(const std::string &text)

@@ -5,7 +5,13 @@
 #include <string>
 #include <unistd.h>
 
-TEST(Paths, JoinsRelativeNamesToGameDir)
+// Each test leaves the built-in game directory behind, as it found it.
+class Paths : public ::testing::Test {
+protected:
+    void TearDown() override { set_game_dir("./"); }
+};
+
+TEST_F(Paths, JoinsRelativeNamesToGameDir)
 {
     EXPECT_STREQ(game_dir, "./");
     EXPECT_STREQ(make_game_path("tessera.gme"), "./tessera.gme");
@@ -15,7 +21,7 @@ TEST(Paths, JoinsRelativeNamesToGameDir)
     EXPECT_STREQ(make_game_path(""), "/srv/game/");
 }
 
-TEST(Paths, SeparatorAddedOnlyWhenMissing)
+TEST_F(Paths, SeparatorAddedOnlyWhenMissing)
 {
     struct { const char *path, *expected; } cases[] = {
         {"/srv/game/", "/srv/game/"},
@@ -30,14 +36,14 @@ TEST(Paths, SeparatorAddedOnlyWhenMissing)
     }
 }
 
-TEST(Paths, AbsoluteNamesPassUnchanged)
+TEST_F(Paths, AbsoluteNamesPassUnchanged)
 {
     set_game_dir("/srv/game");
     EXPECT_STREQ(make_game_path("/etc/other.dat"), "/etc/other.dat");
     EXPECT_STREQ(make_game_path("C:\\game\\deftheme.dat"), "C:\\game\\deftheme.dat");
 }
 
-TEST(Paths, TooLongGameDirIsIgnored)
+TEST_F(Paths, TooLongGameDirIsIgnored)
 {
     set_game_dir("/srv/game");
     std::string huge(GAME_PATH_SIZE, 'd');
@@ -48,7 +54,7 @@ TEST(Paths, TooLongGameDirIsIgnored)
     EXPECT_EQ(std::strlen(game_dir), (size_t)GAME_PATH_SIZE - 1);
 }
 
-TEST(Paths, TooLongJoinYieldsUnopenablePath)
+TEST_F(Paths, TooLongJoinYieldsUnopenablePath)
 {
     std::string dir(GAME_PATH_SIZE - 10, 'd');
     set_game_dir(dir.c_str());
@@ -56,7 +62,7 @@ TEST(Paths, TooLongJoinYieldsUnopenablePath)
     EXPECT_EQ(std::strlen(make_game_path("short")), dir.size() + 1 + 5);
 }
 
-TEST(Paths, CurrentDirLeavesRoomForSeparator)
+TEST_F(Paths, CurrentDirLeavesRoomForSeparator)
 {
     char cwd[4096], buffer[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));

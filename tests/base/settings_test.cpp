@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "base/settings_file.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -7,27 +8,30 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Each test gets Allegro without a display and a fresh directory holding the
-// settings file (absent unless the test writes one).
+// Each test gets Allegro without a display, in the game's ASCII text mode,
+// and a fresh directory holding the settings file (absent unless the test
+// writes one).
 class Settings : public ::testing::Test {
 protected:
     std::string dir;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tessera-settings-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
+        dir = ::testing::TempDir() + "tessera-settings-XXXXXX";
+        ASSERT_TRUE(mkdtemp(dir.data()));
+        set_uformat(U_ASCII);
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
         reset_settings();
     }
     void TearDown() override
     {
         allegro_exit();
+        set_uformat(U_UTF8);
         std::system(("rm -rf " + dir).c_str());
     }
     void write_file(const std::string &text)
@@ -140,24 +144,125 @@ TEST_F(Settings, BadVideoValuesAreHeldToSaneBounds)
     }
 }
 
-// Six bytes that made Allegro's parser loop for ever: the file is mended in
-// place before Allegro reads it; well-formed UTF-8 stays as it was.
-TEST_F(Settings, BytesAllegroCannotDecodeAreReplacedFirst)
+// The game runs Allegro in ASCII mode, one byte a character: every byte of a
+// name reaches the game, whether the file holds it raw (as an editor in
+// Latin-1 writes it) or in the two-byte form Allegro itself writes, and a
+// start that changes nothing leaves the file as it was.
+TEST_F(Settings, EveryByteOfANameReachesTheGameAndTheFileStays)
 {
-    write_file("\xfd\xbf\xbf\xbf\xbf\xbf\n[network]\nnickname = J\xc3\xb6rg\xfe\n");
-    open_settings_file(dir.c_str());
-    char nickname[64] = "";
-    read_network_nickname(nickname, sizeof nickname);
-    EXPECT_STREQ(nickname, "J\xc3\xb6rg?");
-    EXPECT_EQ(read_file(), "??????\n[network]\nnickname = J\xc3\xb6rg?\n");
+    struct { std::string stored, read; } cases[] = {
+        {"Zo\xeb" "e", "Zo\xeb" "e"},                 // Latin-1
+        {"Zo\xc3\xab" "e", "Zo\xeb" "e"},             // as Allegro writes it
+        {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},         // more than a byte wide: kept byte by byte
+        {"a\x80" "b", "a\x80" "b"},                   // Allegro's own reader ends the file here
+        {"\xfd\xbf\xbf\xbf\xbf\xbf", "\xfd\xbf\xbf\xbf\xbf\xbf"},
+        {"\xc0\x80" "x", "\xc0\x80" "x"},             // Allegro reads a NUL
+        {std::string(245, 'x') + "\xc3\xab\xeb", std::string(245, 'x') + "\xeb\xeb"},
+        {"a b \t\f\v  ", "a b"},                      // trailing blanks go, as in Allegro
+        {std::string("ab\0cd", 5), "ab"},             // a NUL ends the line's text
+    };
+    for (auto &c : cases) {
+        std::string file = "[network]\nnickname = " + c.stored + "\nserver = after\n"
+                           "[highscore]\nname0 = " + c.stored + "\nscore0 = 5\n";
+        write_file(file);
+        open_settings_file(dir.c_str());
+        char nickname[64] = "", server[64] = "";
+        read_network_nickname(nickname, sizeof nickname);
+        read_network_server(server, sizeof server);
+        EXPECT_EQ(std::string(nickname), c.read.substr(0, NETWORK_NICKNAME_MAX)) << c.stored;
+        EXPECT_STREQ(server, "after") << c.stored;
+        EXPECT_EQ(settings_highscore_name(0), c.read) << c.stored;
+        allegro_exit();
+        EXPECT_EQ(read_file(), file) << c.stored;
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+    }
+}
 
-    // A character across byte 256 of a line overran Allegro's line buffer.
-    std::string server = std::string(245, 'x') + "\xe2\x82\xac";
-    write_file("[network]\nserver = " + server + "\n");
+// A save writes every text in Allegro's two-byte form; the next start reads
+// the same bytes, and saving again writes the same file. Text after a
+// section's name stays apart from it, and a key the game adds stays in its
+// section in a file without empty lines, also in a last, empty section.
+TEST_F(Settings, SavedNamesReadBackAsTheyWere)
+{
+    write_file("[network] ; names\nnickname = Zo\xeb" "e\n# note   \n   \n[highscore]\n"
+               "name0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n[tileset]\n");
+    std::string saved;
+    for (int run = 0; run < 3; run++) {
+        open_settings_file(dir.c_str());
+        EXPECT_EQ(settings_highscore_name(0), "J\xfcrgen") << run;
+        EXPECT_EQ(settings_highscore_name(1), "a\x80" "b") << run;
+        char nickname[64] = "", server[64] = "none";
+        read_network_nickname(nickname, sizeof nickname);
+        read_network_server(server, sizeof server);
+        EXPECT_STREQ(nickname, "Zo\xeb" "e") << run;
+        EXPECT_STREQ(server, run ? "host" : "none") << run;
+        EXPECT_EQ(settings_tileset_chosen("Big River"), run ? 1 : 0) << run;
+        write_network_settings("host", nickname, 2);   // new keys
+        write_autoendturn(0);                          // a new section after the last
+        write_tileset_chosen("Big River", 1);
+        allegro_exit();
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+        if (run == 0)
+            saved = read_file();
+    }
+    EXPECT_EQ(read_file(), saved);
+    EXPECT_NE(saved.find("nickname = Zo\xc3\xab" "e\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("name1 = a\xc2\x80" "b\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n# note   \n   \n"), std::string::npos) << saved;  // as Allegro keeps them
+    EXPECT_EQ(saved.find("[network]#; names\n"), 0u) << saved;
+}
+
+// Allegro strips trailing blanks one at a time, each from the start of the
+// line: a megabyte of them would keep it busy for hours.
+TEST_F(Settings, TrailingBlanksOfAValueAreNoBurden)
+{
+    write_file("[network]\nnickname = Ann" + std::string(SETTINGS_FILE_MAX - 40, ' ') +
+               "\nserver = s\t\n");
     open_settings_file(dir.c_str());
-    char text[256] = "";
-    read_network_server(text, sizeof text);
-    EXPECT_EQ(std::string(text), std::string(245, 'x') + "???");
+    char nickname[64] = "", server[64] = "";
+    read_network_nickname(nickname, sizeof nickname);
+    read_network_server(server, sizeof server);
+    EXPECT_STREQ(nickname, "Ann");
+    EXPECT_STREQ(server, "s");
+}
+
+// A file too large to read is renamed aside whole, never over an earlier
+// one; the run starts from the defaults and saves into a new file.
+TEST_F(Settings, TooLargeFileIsSetAsideAndTheDefaultsUsed)
+{
+    const std::string path = dir + "/tessera.ini";
+    write_file("[video]\nwidth = 1024\n" + std::string(SETTINGS_FILE_MAX - 21, '#'));
+    open_settings_file(dir.c_str());   // exactly the limit: read
+    read_video_settings();
+    EXPECT_EQ(video_width, 1024);
+
+    struct { off_t size; const char *aside; } cases[] = {
+        {SETTINGS_FILE_MAX + 1, ".large"}, {300L << 20, ".large2"}};
+    for (auto &c : cases) {
+        allegro_exit();
+        write_file("[video]\nwidth = 1024\n");
+        ASSERT_EQ(truncate(path.c_str(), c.size), 0);   // sparse: no disk is used
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+        reset_settings();
+        testing::internal::CaptureStdout();
+        open_settings_file(dir.c_str());
+        std::string message = testing::internal::GetCapturedStdout();
+        EXPECT_NE(message.find("kept as " + path + c.aside), std::string::npos) << message;
+        read_video_settings();
+        EXPECT_EQ(video_width, 800);
+        EXPECT_EQ(access(path.c_str(), F_OK), -1);
+        struct stat st;
+        ASSERT_EQ(stat((path + c.aside).c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, c.size);
+    }
+    write_autoendturn(0);
+    allegro_exit();
+    EXPECT_EQ(read_file(), "[game]\nautoendturn = 0\n");
+    std::ifstream aside(path + ".large");
+    std::string head(21, '\0');
+    aside.read(&head[0], 21);
+    EXPECT_EQ(head, "[video]\nwidth = 1024\n");
+    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
 }
 
 TEST_F(Settings, WindowedKeyOnlyActsOnZeroOrOne)

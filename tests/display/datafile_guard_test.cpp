@@ -1,12 +1,21 @@
 // Damaged datafiles that crash Allegro's loader or its drawing are refused,
-// and the game that asked goes on; sound files load as before.
+// and the game that asked goes on; sound files load as before. The tests
+// run in the game's text mode.
 #include "display/datafile_guard.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ui/datafile_writer.h"
 
@@ -16,6 +25,7 @@ class DatafileGuard : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        set_uformat(U_ASCII);
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
         set_color_depth(32);
     }
@@ -23,7 +33,9 @@ protected:
     {
         std::remove(path.c_str());
         allegro_exit();
+        set_uformat(format);
     }
+    int format = get_uformat();
     // Tests run side by side: each has a file of its own.
     std::string path = testing::TempDir() +
                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
@@ -54,6 +66,80 @@ TEST_F(DatafileGuard, SoundFilesLoadAndDraw)
     draw_datafile_objects(dat, target);
     destroy_bitmap(target);
     unload_datafile(dat);
+}
+
+TEST_F(DatafileGuard, WhatLoadsIsWhatWasProbed)
+{
+    // A pipe gives its bytes once: read again, as a file replaced after the
+    // probe would be, it would give other bytes or none.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([this] { datafile::write(path, {datafile::bitmap(3, 5)}); });
+    DATAFILE *dat = load_datafile_guarded(path.c_str());
+    writer.join();
+    ASSERT_NE(dat, nullptr);
+    EXPECT_EQ(((BITMAP *)dat[0].dat)->h, 5);
+    unload_datafile(dat);
+}
+
+// This test program started as a probe of the file with the request: its
+// exit status (-1 when it did not exit) and what it wrote on standard error.
+int run_probe(const std::string &request, const char *file, std::string &errors)
+{
+    std::string variable = "TESSERA_DATAFILE_PROBE=" + request;
+    std::vector<char *> env{variable.data()};
+    for (char **e = environ; *e; e++)
+        env.push_back(*e);
+    env.push_back(nullptr);
+    int err[2];
+    if (pipe(err) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, file, O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    char name[] = "probe";
+    char *argv[] = {name, nullptr};
+    pid_t child;
+    int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    char buffer[256];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, size_t(n));
+    close(err[0]);
+    int status;
+    if (spawned != 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DatafileProbe, OnlyAWellFormedRequestOfKnownValuesIsCarriedOut)
+{
+    const char *theme = TESSERA_GAME_DIR "/deftheme.dat";
+    const std::string ascii = std::to_string(U_ASCII), total = std::to_string(COLORCONV_TOTAL);
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"32 " + total + " " + ascii, 0},
+        {"15 0 " + std::to_string(U_UTF8), 0},
+        // Allegro's loader freed memory twice at depth 99.
+        {"99 0 " + ascii, 1},
+        {"99 0 " + std::string(theme), 1},
+        {"32 -1 " + ascii, 1},
+        {"32 134217728 " + ascii, 1},
+        {"32 0 12345", 1},
+        {"32 0", 1},
+        {"32 0 " + ascii + " more", 1},
+        {"", 1},
+    };
+    for (const auto &c : cases) {
+        std::string errors;
+        EXPECT_EQ(run_probe(c.request, theme, errors), c.status)
+            << c.request;
+        EXPECT_EQ(errors, "") << c.request;
+    }
 }
 
 }  // namespace

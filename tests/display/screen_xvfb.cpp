@@ -9,10 +9,12 @@
 #include "display/video_mode.h"
 
 #include "x_window_pixels.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -227,20 +229,17 @@ TEST_F(ScreenTest, WindowTakesTheDesktopDepthFullScreenTheWantedOne)
 namespace {
 
 // allegro_message under X runs xmessage and waits: this one notes the text.
-// A death test's child runs the test again from the start: it keeps the
-// parent's stub and log, found in the environment it inherits.
+// A death test's child runs the test again from the start and finds the
+// parent's directory through the environment it inherits.
 std::string stub_xmessage()
 {
-    if (const char *log = getenv("XMESSAGE_LOG"))
-        return log;
-    char tmpl[] = "/tmp/tessera-xmessage-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::ofstream(dir + "/xmessage") << "#!/bin/sh\nfor a; do last=$a; done\n"
-                                        "printf '%s' \"$last\" > \"$XMESSAGE_LOG\"\n";
-    chmod((dir + "/xmessage").c_str(), 0755);
+    std::string dir = temp_dir::make("xmessage_stub");
+    std::ofstream(dir + "xmessage") << "#!/bin/sh\nfor a; do last=$a; done\n"
+                                       "printf '%s' \"$last\" > \"$XMESSAGE_LOG\"\n";
+    chmod((dir + "xmessage").c_str(), 0755);
     setenv("PATH", (dir + ":" + getenv("PATH")).c_str(), 1);
-    setenv("XMESSAGE_LOG", (dir + "/log").c_str(), 1);
-    return dir + "/log";
+    setenv("XMESSAGE_LOG", (dir + "log").c_str(), 1);
+    return dir;
 }
 
 std::string read_text(const std::string &path)
@@ -263,12 +262,13 @@ TEST_F(ScreenTest, FlipMethodsWithoutVideoPagesEndWithTheirMessage)
          "You may try to use another screen update method, or try a\n"
          "different driver.\n"},
     };
-    std::string log = stub_xmessage();
+    std::string dir = stub_xmessage();
     for (auto &c : cases) {
-        std::remove(log.c_str());
+        std::remove((dir + "log").c_str());
         EXPECT_EXIT(open_window(c.method), ::testing::ExitedWithCode(1), "");
-        EXPECT_EQ(read_text(log), c.message);
+        EXPECT_EQ(read_text(dir + "log"), c.message);
     }
+    temp_dir::remove("xmessage_stub", dir);
 }
 
 namespace {
@@ -280,8 +280,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        char tmpl[] = "/tmp/tessera-shots-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = temp_dir::make("screenshots");
         char cwd[4096];
         start = getcwd(cwd, sizeof cwd);
         ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -294,7 +293,7 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir(start.c_str()), 0);
-        std::system(("rm -rf " + dir).c_str());
+        temp_dir::remove("screenshots", dir);
         ScreenTest::TearDown();
     }
     static void touch(int n)
@@ -309,11 +308,12 @@ protected:
 
 TEST_F(Screenshot, TakesTheFirstFreeNumberAndHoldsTheScreen)
 {
-    save_screenshot();
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + here + "/Screen00.pcx");
     ASSERT_TRUE(exists("Screen00.pcx"));
     for (int n = 1; n <= 4; n++)
         touch(n);
-    save_screenshot();
+    EXPECT_EQ(save_screenshot(), "Screenshot saved as " + here + "/Screen05.pcx");
     ASSERT_TRUE(exists("Screen05.pcx"));
     EXPECT_FALSE(exists("Screen06.pcx"));
     PALETTE pal;
@@ -336,10 +336,10 @@ TEST_F(Screenshot, WithAllNumbersTakenTheLastIsReplaced)
     EXPECT_EQ(file_size_ex("Screen98.pcx"), 3);
 }
 
-TEST_F(Screenshot, UnwritableDirectoryIsSilent)
+TEST_F(Screenshot, UnwritableDirectoryIsTold)
 {
     ASSERT_EQ(rmdir(dir.c_str()), 0);   // the working directory is gone
-    save_screenshot();
+    EXPECT_EQ(save_screenshot().rfind("Screenshot not saved: cannot write in ", 0), 0u);
     EXPECT_FALSE(exists("Screen00.pcx"));
 }
 
@@ -376,7 +376,9 @@ TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
     init_screen_update();
     BITMAP *real_screen = screen;
     const RGB8 colours[] = {RED, GREEN, BLUE, RED};
+    const RGB8 MARK{255, 255, 255};
     int expected_page = 1;
+    BITMAP *shown = real_screen;
     for (RGB8 c : colours) {
         begin_screen_update();
         EXPECT_EQ(get_page_index(), expected_page);
@@ -386,8 +388,12 @@ TEST_F(ScreenTest, PageFlipDrawsTheHiddenPageAndShowsIt)
         ASSERT_NE(get_view0_bitmap(), nullptr);
         RGB8 before = x->at(400, 300);
         clear_to_color(screen, rgb(c));   // drawing on screen draws the hidden page
-        rest(100);
+        // A mark on the page in view goes to the window after that drawing:
+        // once it shows, anything the drawing sent the window shows too.
+        rectfill(shown, 0, 0, 3, 3, rgb(MARK));
+        EXPECT_TRUE(XWindowPixels::close(x->eventually(1, 1, MARK), MARK));
         EXPECT_TRUE(XWindowPixels::close(x->at(400, 300), before)) << x->at(400, 300);
+        shown = screen;
         update_screen();
         EXPECT_EQ(get_view0_bitmap(), nullptr);   // views live for one frame
         expect_shown(400, 300, c);

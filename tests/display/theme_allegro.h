@@ -4,9 +4,10 @@
 #include <allegro.h>
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "ui/temp_dir.h"
 
 // Tests of other modules shut Allegro down after them, so each test starts
 // it and stops it again.
@@ -21,8 +22,15 @@ inline void start_allegro_headless(int depth)
 
 inline void stop_allegro_headless() { allegro_exit(); }
 
-// A file name in the test's temporary directory, unique per process.
+// The test process's scratch directory, removed when the process ends.
+struct TEMP_FILES {
+    std::string dir = temp_dir::make("display_files");
+    ~TEMP_FILES() { temp_dir::remove("display_files", dir); }
+};
+
+// A file name in the test process's scratch directory.
 inline std::string temp_path(const std::string &name)
 {
-    return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    static TEMP_FILES files;
+    return files.dir + name;
 }

@@ -228,6 +228,9 @@ const Spoil spoils[] = {
     {"three sprites in a colour", [](auto &t) { in(t, "Men")[5].children.pop_back(); }},
     {"no TILE", [](auto &t) { drop(in(t, "MapUI"), "TILE"); }},
     {"GRID an RLE sprite", [](auto &t) { in(t, "MapUI")[1] = fixture::sprite("GRID", 4, 4, fixture::CITY); }},
+    {"a cell graphic 17 x 16", [](auto &t) { in(t, "Tiles/Common")[3].children[0] = fixture::solid("", 17, 16, fixture::CITY); }},
+    {"a cell graphic 16 x 8 in Even", [](auto &t) { in(t, "Tiles/Even").push_back(fixture::folder("5_DAT", {fixture::solid("", 16, 8, fixture::CITY)})); }},
+    {"TILE 48 x 47", [](auto &t) { in(t, "MapUI")[0] = fixture::solid("TILE", 48, 47, fixture::CITY); }},
 };
 
 TEST_F(RefusalTest, BadThemesAreRefused)
@@ -259,7 +262,7 @@ TEST_F(RefusalTest, MissingOrForeignFilesAreRefused)
                 dup2(2, 1);
                 load_theme(path.c_str());
             },
-            ::testing::ExitedWithCode(1), std::string("Error loading theme .*_") + name + "!")
+            ::testing::ExitedWithCode(1), std::string("Error loading theme .*/") + name + "!")
             << path;
     }
 }

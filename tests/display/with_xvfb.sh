@@ -5,10 +5,10 @@ dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
     3>"$dir/display" 2>"$dir/log" &
 pid=$!
-i=0
-while [ ! -s "$dir/display" ] && [ $i -lt 100 ]; do
+# Until the server names its display or gives up; a server that hangs is
+# the test's time limit's to catch.
+while [ ! -s "$dir/display" ] && kill -0 $pid 2>/dev/null; do
     sleep 0.1
-    i=$((i + 1))
 done
 if [ ! -s "$dir/display" ]; then
     cat "$dir/log" >&2

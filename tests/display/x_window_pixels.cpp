@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
+
+#include "hang_limit.h"
 
 static int channel(unsigned long p, unsigned long mask)
 {
@@ -90,12 +93,11 @@ std::vector<RGB8> XWindowPixels::grab(int w, int h)
 
 RGB8 XWindowPixels::eventually(int x, int y, RGB8 want)
 {
-    RGB8 c{};
-    for (int i = 0; i < 100; i++) {
-        c = at(x, y);
-        if (close(c, want))
-            break;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
+    RGB8 c = at(x, y);
+    while (!close(c, want) && std::chrono::steady_clock::now() < deadline) {
         usleep(20000);
+        c = at(x, y);
     }
     return c;
 }

@@ -26,7 +26,8 @@ public:
 
     RGB8 at(int x, int y);   // -1s when the window or its image cannot be had
     // Allegro hands the window its pixels from a thread of its own: waits
-    // until the pixel shows the colour, or gives up and returns what is there.
+    // until the pixel shows the colour, or gives up after HANG_SECONDS and
+    // returns what is there.
     RGB8 eventually(int x, int y, RGB8 want);
     static bool close(RGB8 a, RGB8 b);
     // The top left w x h pixels, row by row; empty when they cannot be had.

@@ -15,8 +15,10 @@
 // a normal exit (a finding leaves it for a look).
 inline const char *fuzz_scratch_dir()
 {
-    static char dir[] = "/tmp/tessera-fuzz-XXXXXX";   // no destructor: used at exit
+    static char dir[4096];   // no destructor: used at exit
     static const bool made = [] {
+        std::snprintf(dir, sizeof dir, "%s/tessera-fuzz-XXXXXX",
+                      std::filesystem::temp_directory_path().c_str());
         if (!mkdtemp(dir) || chdir(dir) != 0)
             std::abort();
         std::atexit([] { std::filesystem::remove_all(dir); });

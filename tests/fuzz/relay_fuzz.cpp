@@ -1,12 +1,16 @@
 // The host's handling of client messages during a game: the real host on
 // "Local Host" with two joined clients, seats 0 to 2 playing. The input is
 // cut into messages at NUL bytes and line feeds; a message that begins with
-// byte 1 comes from the second client, any other from the first. The clock
+// byte 1 comes from the second client, any other from the first; "!" has the
+// seat to move play its turn as the bot would (a client's seat from that
+// client). A client acts only for its own seat: no other seat changes, and a
+// move from a seat that is not to move changes nothing at all. The clock
 // moves on at every reading, so the host's waits end at once.
 #include <allegro.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz_files.h"
@@ -40,10 +44,11 @@ void drain_clients()
             }
 }
 
+// The host's tick draws the mover's tile before each command it takes.
 void serve()
 {
     for (int i = 0; i < 3; i++) {
-        serve_clients();
+        serve_clients(draw_mover_tile);
         drain_clients();
     }
 }
@@ -92,16 +97,61 @@ void open_session()
         std::abort();
 }
 
+int bot_seat;
+
+void send_from_bot_seat(const std::string &command)
+{
+    send_from(clients[bot_seat - 1], command);
+    serve();
+}
+
+bool is_move(const std::string &message)
+{
+    for (const char *keyword : {"/ptile", "/rotl", "/rotr", "/pman", "/eturn"})
+        if (message.rfind(keyword, 0) == 0)
+            return true;
+    return false;
+}
+
+// Seat `sender` sends the message, or plays its turn for "!".
+void take(int sender, const std::string &message)
+{
+    if (message != "!")
+        send_from(clients[sender - 1], message);
+    else if ((bot_seat = sender) == 0)
+        bot_move();
+    else
+        bot_move(send_from_bot_seat);
+    serve();
+}
+
+void check_one_message(const std::string &input)
+{
+    bool second = !input.empty() && input[0] == '\1';
+    std::string message = second ? input.substr(1) : input;
+    draw_mover_tile();   // as the tick before it would
+    if (current_player > 2)
+        std::abort();   // the turn passes among the seats that play only
+    int sender = message == "!" ? current_player : 1 + second;
+    bool may_move = sender == current_player && seats[sender].active;
+    SEAT before[SEAT_COUNT];
+    std::memcpy(before, seats, sizeof before);
+    std::string digest = state_digest();
+    take(sender, message);
+    for (int seat = 0; seat < SEAT_COUNT; seat++)
+        if (seat != sender && std::memcmp(&before[seat], &seats[seat], sizeof before[seat]) != 0)
+            std::abort();
+    if (is_move(message) && !may_move && state_digest() != digest)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     open_session();
-    for (const std::string &message : split_messages(data, size)) {
-        bool second = !message.empty() && message[0] == '\1';
-        send_from(clients[second], second ? message.substr(1) : message);
-        serve();
-    }
+    for (const std::string &input : split_messages(data, size))
+        check_one_message(input);
     server_close();
     for (CONNECTION *&c : clients) {
         conn_close(c);

@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,10 +38,6 @@ protected:
         set_color_depth(32);
         set_colour_slot(COL_WHITE, 255, 255, 255);
         set_colour_slot(COL_YELLOW, 255, 255, 64);
-        for (int j = 0; j < SCORE_SETTINGS; j++)
-            score_settings[j] = score_settings_initial[j];
-        const int pawns[PAWN_KINDS] = {7, 1, 1, 1};
-        std::copy(pawns, pawns + PAWN_KINDS, pawn_counts);
         std::string error;
         ASSERT_TRUE(start_headless_game(HEADLESS_SETUP(), error)) << error;
         draw_mover_tile();
@@ -106,7 +101,6 @@ TEST_F(Commands, ScoreValueIndexBounds)
     EXPECT_EQ(score_settings[SCORE_TRADEGOODS], 12);
     execute_command("/cmen3,5");
     EXPECT_EQ(pawn_counts[3], 5);
-    pawn_counts[3] = 1;
 }
 
 // Values past the ranges the scoring can add up are held to them on every
@@ -120,7 +114,7 @@ TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
     } cases[] = {
         {"/cscr0,2147483647", &score_settings[SCORE_FARM], SCORE_VALUE_MAX},
         {"/cscr4,-2147483648", &score_settings[SCORE_INN], 0},
-        {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], 1000},
+        {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], SCORE_VALUE_MAX},
         {"/cmen0,99999", &pawn_counts[0], PAWN_COUNT_MAX},
         {"/cmen1,-1", &pawn_counts[1], 0},
     };
@@ -128,8 +122,6 @@ TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
         execute_command(c.command);
         EXPECT_EQ(*c.value, c.expected) << c.command;
     }
-    for (int &count : pawn_counts)
-        count = 1;
 }
 
 // A host can name a set again and again: past the deck limit every peer
@@ -172,6 +164,29 @@ TEST_F(Commands, SeatNames)
     }
     execute_command(("/pnm2," + std::string(300, 'n')).c_str());
     EXPECT_EQ(std::string(seats[2].name), std::string(127, 'n'));
+}
+
+// Newcomers may join while a client still shows the final scores: the
+// table stays that of the seats that played.
+TEST_F(Commands, ASeatTakenOnTheFinalScoresPlaysFromTheNextGame)
+{
+    struct {
+        const char *where;
+        int started, over, active;
+    } cases[] = {
+        {"final scores", -1, -1, 0},
+        {"lobby after a game", 0, -1, -1},
+        {"game in play", -1, 0, -1},
+    };
+    for (auto c : cases)
+        for (const char *command : {"/pnm3,Dee", "/JOIN3"}) {
+            init_session_state(SESSION_JOIN);
+            game_started = c.started;
+            game_over = c.over;
+            execute_command(command);
+            EXPECT_EQ(seats[3].present, -1) << c.where << " " << command;
+            EXPECT_EQ(seats[3].active, c.active) << c.where << " " << command;
+        }
 }
 
 TEST_F(Commands, ChatLineFormatAndColour)
@@ -390,11 +405,6 @@ TEST_F(TileSetCommands, LobbyStartSequence)
     EXPECT_EQ(start_tile_lines.size(), 1u);
     EXPECT_EQ(tile_lines.size(), 3u);
     EXPECT_EQ(game_started, -1);
-    const int initial_pawns[] = {7, 1, 1, 1};
-    for (int p = 0; p < 4; p++)
-        pawn_counts[p] = initial_pawns[p];
-    for (int j = 0; j < SCORE_SETTINGS; j++)
-        score_settings[j] = score_settings_initial[j];
 }
 
 TEST_F(TileSetCommands, EmptyAndUnknownNamesAddNothing)

@@ -26,6 +26,7 @@
 #include "rules/pawns.h"
 #include "rules/placement.h"
 #include "rules/tileset.h"
+#include "fresh_settings.h"
 
 namespace game_flow {
 
@@ -54,8 +55,7 @@ protected:
         typed_keys.clear();
         set_color_depth(32);
         std::string scores = std::string(here) + "/game_flow_scores.ini";
-        std::remove(scores.c_str());
-        set_config_file(scores.c_str());
+        use_fresh_settings(scores);
         highscore_load(10, scores.c_str());
         set_view_layout(800, 600, 8, 12);
         mouse_x = mouse_y = mouse_b = 0;
@@ -91,6 +91,7 @@ protected:
         random_seed = seed;
         chat_input[0] = '\0';
         game_started = -1;
+        game_loop_ended = 0;  // as the game loop starts every game
         list_pool_init();
         start_new_game("deftheme.dat");
         set_up_game_view(12);

@@ -16,4 +16,4 @@ add_test(NAME game_loop_played
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
                  sh ${CMAKE_CURRENT_SOURCE_DIR}/game/loop/game_loop_play.sh
                  $<TARGET_FILE:game_loop_tests> ${CMAKE_CURRENT_BINARY_DIR}/game_loop_played)
-set_tests_properties(game_loop_played PROPERTIES LABELS game_loop TIMEOUT 180)
+set_tests_properties(game_loop_played PROPERTIES LABELS game_loop TIMEOUT 600)

@@ -14,11 +14,6 @@ class GameOptions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const int pawns[] = {7, 1, 1, 1};
-        for (int i = 0; i < 4; i++)
-            pawn_counts[i] = pawns[i];
-        for (int j = 0; j < SCORE_SETTINGS; j++)
-            score_settings[j] = score_settings_initial[j];
         autoendturn = 0;
         networked = is_host = 0;
     }
@@ -49,7 +44,7 @@ TEST_F(GameOptions, StoredValuesAreUsedWithinTheirRanges)
                  "[score]\nfarm_bonus = 5\ntradegoods = 11\ninn = 2147483647\ncathedral = -9\n");
     load_game_options(0);
     EXPECT_EQ(autoendturn, 0);
-    EXPECT_EQ(pawn_counts[0], 12);
+    EXPECT_EQ(pawn_counts[0], PAWN_COUNT_MAX);
     EXPECT_EQ(pawn_counts[1], 0);
     EXPECT_EQ(pawn_counts[2], PAWN_COUNT_MAX);
     EXPECT_EQ(pawn_counts[3], 0);

@@ -5,6 +5,9 @@
 #include "game/game_options.h"
 #include "game/headless.h"
 #include "rules/players.h"
+#include "rules/region.h"
+
+#include <array>
 
 namespace game_flow {
 namespace {
@@ -37,6 +40,31 @@ protected:
                     game_tick();
                     return true;
                 }
+        return false;
+    }
+
+    // Pawns of the player on every region of the tile at spot, outside the
+    // commands.
+    static void take_every_region(POSITION spot, int player)
+    {
+        for (int row = 0; row < 3; row++)
+            for (int column = 0; column < 3; column++)
+                if (can_place_pawn(spot.x, spot.y, column, row, player, PAWN_PEASANT))
+                    place_pawn(spot.x, spot.y, column, row, player, PAWN_PEASANT);
+    }
+    static bool put_on_road_or_city(POSITION spot, int player)
+    {
+        const TILE &t = deck[tile_at(spot.x, spot.y)];
+        for (int row = 0; row < 3; row++)
+            for (int column = 0; column < 3; column++) {
+                if (!can_place_pawn(spot.x, spot.y, column, row, player, PAWN_PEASANT))
+                    continue;
+                int type = region_type[t.cells[row][column].region];
+                if (type == REGION_ROAD || type == REGION_CITY) {
+                    place_pawn(spot.x, spot.y, column, row, player, PAWN_PEASANT);
+                    return true;
+                }
+            }
         return false;
     }
 
@@ -231,41 +259,60 @@ TEST_F(GameTick, ClicksThatCannotBecomeAMoveSendNothing)
     EXPECT_EQ(click_pending, 0);
 }
 
+// The turn ends by itself once no pawn the mover has left fits on the tile
+// just laid, whatever kinds are left.
 TEST_F(GameTick, AutomaticEndWhenNothingIsLeftToDo)
 {
+    enum { NOBODY, OTHER_SEAT_TAKES_ALL, OWN_PEASANT_ON_ROAD };
     struct {
-        int autoend, builders, pigs, taken;
+        int autoend;
+        std::array<int, PAWN_KINDS> supply;
+        int holder;
         bool ends;
     } cases[] = {
-        {1, 0, 0, 1, true},  {1, 1, 0, 1, false}, {1, 0, 1, 1, false},
-        {0, 0, 0, 1, false}, {1, 0, 0, 0, false},
+        {1, {7, 1, 0, 0}, OTHER_SEAT_TAKES_ALL, true},
+        {1, {7, 1, 1, 0}, OTHER_SEAT_TAKES_ALL, true},   // the builder joins nothing
+        {1, {7, 1, 0, 1}, OTHER_SEAT_TAKES_ALL, true},
+        {0, {7, 1, 0, 0}, OTHER_SEAT_TAKES_ALL, false},
+        {1, {7, 1, 0, 0}, NOBODY, false},
+        {1, {0, 1, 0, 0}, NOBODY, false},
+        {1, {0, 0, 1, 1}, NOBODY, true},   // free cells, but no peasant or bigman left
+        {1, {0, 0, 0, 0}, NOBODY, true},
+        {1, {1, 0, 1, 0}, OWN_PEASANT_ON_ROAD, false},   // the builder may join it
     };
+    const std::array<int, PAWN_KINDS> before_counts = {pawn_counts[0], pawn_counts[1],
+                                                       pawn_counts[2], pawn_counts[3]};
     int before = autoendturn;
     for (auto c : cases) {
-        pawn_counts[PAWN_BUILDER] = c.builders;
-        pawn_counts[PAWN_PIG] = c.pigs;
+        SCOPED_TRACE(testing::Message() << "autoend " << c.autoend << ", supply " << c.supply[0]
+                                        << c.supply[1] << c.supply[2] << c.supply[3]
+                                        << ", holder " << c.holder);
+        for (int kind = 0; kind < PAWN_KINDS; kind++)
+            pawn_counts[kind] = c.supply[kind];
         autoendturn = c.autoend;
         free_board();
         start_local_game({0, 1});
         game_tick();
         POSITION spot;
         ASSERT_TRUE(fitting_spot(spot));
+        int tile = hand[0];
         click_cell(spot.x, spot.y);
-        game_tick();
-        ASSERT_TRUE(tile_placed);
-        // Pawns of seat 1 on every region of the tile just laid.
-        for (int row = 0; row < 3 && c.taken; row++)
-            for (int column = 0; column < 3; column++)
-                if (can_place_pawn(spot.x, spot.y, column, row, 1, 0))
-                    place_pawn(spot.x, spot.y, column, row, 1, 0);
-        game_tick();
-        ASSERT_TRUE(tile_placed || current_player == 1);
-        EXPECT_EQ(current_player == 1, c.ends)
-            << "autoend " << c.autoend << ", builders " << c.builders << ", pigs " << c.pigs
-            << ", regions taken " << c.taken;
+        game_tick();   // with nothing left the turn ends in the tick that lays the tile
+        ASSERT_EQ(tile_at(spot.x, spot.y), tile);
+        if (c.holder != NOBODY) {
+            ASSERT_TRUE(tile_placed);
+            if (c.holder == OTHER_SEAT_TAKES_ALL)
+                take_every_region(spot, 1);
+            else
+                ASSERT_TRUE(put_on_road_or_city(spot, 0)) << "the tile has a road or a city";
+            game_tick();
+        }
+        EXPECT_EQ(current_player == 1, c.ends);
+        EXPECT_EQ(tile_placed == 0, c.ends);
     }
     autoendturn = before;
-    pawn_counts[PAWN_BUILDER] = pawn_counts[PAWN_PIG] = 1;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        pawn_counts[kind] = before_counts[kind];
 }
 
 TEST_F(GameTick, QuitRequestEndsTheLoopAfterTheTick)

@@ -28,5 +28,14 @@ themed="--seed 9 --seats 5 --theme $game_dir/deftheme.dat --tileset $game_dir/st
 "$runner" $themed > "$work/theme2.out"
 cmp "$work/theme1.out" "$work/theme2.out"
 [ "$(head -1 "$work/theme1.out")" != "$(head -1 "$work/bot.out")" ]
+# A theme whose first cell graphic claims to be 65535 pixels wide (two bytes
+# of the built theme changed) is refused before anything is drawn with it.
+cp "$game_dir/deftheme.dat" "$work/wide.dat"
+# The width follows the variant's name "V0", the type, two sizes and the depth.
+cell=$(grep -obUa 'V0BMP ' "$work/wide.dat" | head -1 | cut -d: -f1)
+printf '\377\377' | dd of="$work/wide.dat" bs=1 seek=$((cell + 16)) conv=notrunc 2>/dev/null
+if "$runner" --seats 2 --bot --theme "$work/wide.dat" > "$work/wide.out" 2>&1; then exit 9; fi
+grep -q "Error loading theme $work/wide.dat!" "$work/wide.out"
+if grep -q "runtime error\|Sanitizer" "$work/wide.out"; then exit 10; fi
 if "$runner" --frobnicate 2>/dev/null; then exit 8; fi
 exit 0

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "game/lobby.h"
 #include "game/session.h"
 #include "rules/tileset.h"
 #include "ui/dialogs.h"
+#include "fresh_settings.h"
 
 namespace lobby_test {
 
@@ -23,11 +22,9 @@ class Lobby : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        install_allegro(SYSTEM_NONE, &errno, nullptr);
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         settings = std::string(here) + "/lobby_test.ini";
-        std::remove(settings.c_str());
-        set_config_file(settings.c_str());
+        use_fresh_settings(settings);
         ASSERT_EQ(chdir(TEST_DATA_DIR "/../lobby_data"), 0);
         scan_tilesets();
         init_session_state(SESSION_LOCAL);

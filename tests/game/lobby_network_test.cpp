@@ -150,8 +150,7 @@ TEST_F(LobbyNetwork, HostAndClientSetUpTheSameGame)
     free_tile_lines();
     score_settings[SCORE_FARM] = 3;
     std::string client_settings = settings + ".client";
-    std::remove(client_settings.c_str());
-    set_config_file(client_settings.c_str());
+    use_fresh_settings(client_settings);
     ASSERT_NO_FATAL_FAILURE(client_receives(sent));
     ASSERT_TRUE(game_started);
     row(SETUP_AUTO_END_TURN).flags &= ~D_SELECTED;

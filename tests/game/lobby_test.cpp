@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/commands.h"
 #include "game/game_options.h"
 #include "game/lobby_chat.h"
 #include "game/lobby_start.h"
@@ -134,8 +135,8 @@ TEST_F(Lobby, RuleBoxesHoldTheirRangeAndShowTheNumberUsed)
     struct {
         const char *typed, *peasants, *trade;
     } cases[] = {
-        {"-5", "0", "0"},     {"abc", "7", "10"},     {"", "7", "10"},       {"250", "100", "250"},
-        {"5000", "100", "1000"}, {"12", "12", "12"}, {"012", "12", "12"},
+        {"-5", "0", "0"},     {"abc", "7", "10"},     {"", "7", "10"},       {"250", "9", "250"},
+        {"5000", "9", "999"}, {"12", "9", "12"}, {"012", "9", "12"},
     };
     for (int role : {SESSION_LOCAL, SESSION_HOST}) {
         for (auto c : cases) {
@@ -160,6 +161,60 @@ TEST_F(Lobby, RuleBoxesHoldTheirRangeAndShowTheNumberUsed)
             EXPECT_EQ(score_settings[SCORE_TRADEGOODS], std::atoi(c.trade)) << seen;
             free_tile_lines();
         }
+    }
+}
+
+// The edges of the ranges, the same wherever a value comes in: the settings
+// file (and the box then shows the value used), a box the host edits, a
+// box at a local Start, and the host's commands.
+TEST_F(Lobby, RuleValuesAtAndPastTheirEdgesAreHeldAlikeEverywhere)
+{
+    const struct {
+        const char *given;
+        int bigmen, trade;
+    } cases[] = {
+        {"-1", 0, 0}, {"0", 0, 0}, {"9", 9, 9}, {"10", 9, 10}, {"999", 9, 999}, {"1000", 9, 999},
+    };
+    auto expect_values = [](const char *path, const char *given, int bigmen, int trade) {
+        EXPECT_EQ(pawn_counts[1], bigmen) << path << " " << given;
+        EXPECT_EQ(score_settings[SCORE_TRADEGOODS], trade) << path << " " << given;
+    };
+    auto expect_boxes = [](const char *path, const char *given, int bigmen, int trade) {
+        EXPECT_EQ(pawn_texts[1], std::to_string(bigmen)) << path << " " << given;
+        EXPECT_EQ(score_texts[SCORE_TRADEGOODS], std::to_string(trade)) << path << " " << given;
+    };
+    auto type = [](const char *given) {
+        std::strcpy(pawn_texts[1], given);
+        std::strcpy(score_texts[SCORE_TRADEGOODS], given);
+    };
+    for (auto c : cases) {
+        set_config_int("pawns", "bigmen", std::atoi(c.given));
+        set_config_int("score", "tradegoods", std::atoi(c.given));
+        load_game_options(0);
+        prepare_lobby();
+        expect_values("settings", c.given, c.bigmen, c.trade);
+        expect_boxes("settings", c.given, c.bigmen, c.trade);
+
+        init_session_state(SESSION_HOST);
+        pawn_counts[1] = score_settings[SCORE_TRADEGOODS] = 5;
+        prepare_lobby();
+        type(c.given);
+        sync_lobby_rules();
+        expect_values("host's box", c.given, c.bigmen, c.trade);
+        expect_boxes("host's box", c.given, c.bigmen, c.trade);
+
+        init_session_state(SESSION_LOCAL);
+        prepare_lobby();
+        type(c.given);
+        check_seats({0});
+        start_game_from_lobby();
+        expect_values("local Start", c.given, c.bigmen, c.trade);
+        free_tile_lines();
+
+        pawn_counts[1] = score_settings[SCORE_TRADEGOODS] = 5;
+        execute_command(("/cmen1," + std::string(c.given)).c_str());
+        execute_command(("/cscr6," + std::string(c.given)).c_str());
+        expect_values("commands", c.given, c.bigmen, c.trade);
     }
 }
 

@@ -125,8 +125,6 @@ TEST_F(MalformedCommands, LegalCommandsDoChangeTheState)
         execute_command(command.c_str());
         EXPECT_NE(state_digest(), before) << command;
     }
-    pawn_counts[3] = 1;
-    score_settings[SCORE_TRADEGOODS] = score_settings_initial[SCORE_TRADEGOODS];
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "game/commands.h"
@@ -30,7 +29,6 @@ void game_with_shutdown()
 
 TEST(MenuLoop, AHostShutdownDuringAGameEndsTheSession)
 {
-    install_allegro(SYSTEM_NONE, &errno, nullptr);
     init_session_state(SESSION_LOCAL);
     game_over = 0;
     session_closed = -1;  // left by an earlier session

@@ -16,6 +16,7 @@
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
         game_started = -1;
     }
 
-    // The host with scripted clients in slots 0 and 1, welcomed in its lobby.
+    // The host with scripted clients in slots 0 and 1, joined in its lobby.
     void host_game()
     {
         init_session_state(SESSION_HOST);
@@ -119,6 +120,9 @@ protected:
         for (RAW_PEER &peer : clients)
             ASSERT_TRUE(connect_raw(peer, LOCAL_HOST_NAME, HOST_PORT, [] { serve_clients(); }));
         serve_clients();
+        for (RAW_PEER &peer : clients)
+            send_text(peer, "/join");
+        serve_in_lobby();
         play_as(SESSION_HOST, 0);
         for (RAW_PEER &peer : clients) {
             drain(peer);
@@ -240,35 +244,102 @@ TEST_F(NetworkGame, ClientsPlayOnAfterTheHostLeftWithEscape)
     EXPECT_EQ(newcomer_told(), "/IDONE") << "every seat has left the game";
 }
 
-// Clients on the final scores, or still playing the game the host left,
-// when the host starts the next: seat 1 had left that game before, seat 2's
-// end of it crosses the start, as its ESC or as the notice of a client that
-// the start itself took out. Neither takes seat 2 out of the new game; its
-// ESC there does.
-TEST_F(NetworkGame, AnEndOfTheLastGameDoesNotTakeASeatOutOfTheNext)
+// The host left from its final scores while the clients still show theirs:
+// that game is over, so a newcomer comes into the lobby, and what the
+// clients still send from those scores is nobody's move any more.
+TEST_F(NetworkGame, NewcomersAreWelcomedOnceTheGameTheHostLeftIsOver)
+{
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    while (bot_move()) {
+    }
+    ASSERT_TRUE(game_over);
+    leave_game();
+    serve_in_lobby();
+    clients[0].inbox.clear();
+    send_text(clients[1], "/eturn");
+    serve_in_lobby();
+    EXPECT_EQ(clients[0].inbox, TEXTS{});
+    EXPECT_EQ(newcomer_told(), "/IDONE");
+}
+
+bool start_greyed()
+{
+    sync_lobby_start_button();
+    return (dlg_game_setup[SETUP_START].flags & D_DISABLED) != 0;
+}
+
+std::string last_chat_line()
+{
+    return chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT].text;
+}
+
+// Seat 1 left the game the host left; seat 2 still plays it or shows its
+// final scores. The next game waits for seat 2's end of it: its ESC, or the
+// notice of a client that a start took out of it.
+TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
 {
     for (const char *end_of_last_game : {"/LEAV3", "/BACK"}) {
         SCOPED_TRACE(end_of_last_game);
         ASSERT_NO_FATAL_FAILURE(host_game());
+        tileset_selected.assign(1, 1);
         tick(false);
         leave_game();
         send_text(clients[0], "/LEAV2");
         serve_in_lobby();
-        play_as(SESSION_HOST, 0);
-        for (RAW_PEER &peer : clients)
-            peer.inbox.clear();
+        EXPECT_TRUE(start_greyed());
+        EXPECT_EQ(last_chat_line(), "Start waits for Player 3 to leave the last game");
         send_text(clients[1], end_of_last_game);
-        tick(true);
-        EXPECT_TRUE(seats[2].active);
-        EXPECT_EQ(clients[0].inbox, TEXTS{});
-        send_text(clients[1], "/LEAV3");
-        tick(true);
-        drain(clients[0]);
-        EXPECT_FALSE(seats[2].active);
-        EXPECT_EQ(clients[0].inbox, (TEXTS{"/LEAV3", "/MSGPlayer 3 has left the game!"}));
+        serve_in_lobby();
+        EXPECT_FALSE(start_greyed());
         TearDown();
         SetUp();
     }
+}
+
+// A newcomer welcomed in the lobby takes part in the next game only once
+// every peer has run its "/pnm" and "/JOIN": until then the game waits for
+// it, or for its going.
+TEST_F(NetworkGame, StartWaitsForANewcomerToFinishJoining)
+{
+    init_session_state(SESSION_HOST);
+    reset_relay();
+    game_started = 0;
+    tileset_selected.assign(1, 1);
+    ASSERT_EQ(server_open_at(driver_index(LOCAL_HOST_NAME), HOST_PORT), 1);
+    for (const char *ends_join : {"/join", "/bye"}) {
+        SCOPED_TRACE(ends_join);
+        int seat = ends_join[1] == 'j' ? 1 : 2;
+        RAW_PEER &peer = clients[seat - 1];
+        ASSERT_TRUE(connect_raw(peer, LOCAL_HOST_NAME, HOST_PORT, [&] { serve_in_lobby(); }));
+        serve_in_lobby();
+        ASSERT_EQ(peer.inbox.back(), "/IDONE");
+        EXPECT_TRUE(start_greyed());
+        send_text(peer, "/pnm" + std::to_string(seat) + ",Nia");
+        serve_in_lobby();
+        EXPECT_TRUE(start_greyed());
+        send_text(peer, ends_join);
+        serve_in_lobby();
+        EXPECT_FALSE(start_greyed());
+    }
+}
+
+// A host that starts without waiting (one built otherwise, or a test's):
+// a "/LEAV" arriving after the start is that seat leaving the new game, on
+// every peer alike, whichever game it was sent from.
+TEST_F(NetworkGame, ALeaveAfterTheStartTakesTheSeatOutOfTheNewGame)
+{
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    tick(false);
+    leave_game();
+    serve_in_lobby();
+    play_as(SESSION_HOST, 0);
+    for (RAW_PEER &peer : clients)
+        peer.inbox.clear();
+    send_text(clients[1], "/LEAV3");
+    tick(true);
+    drain(clients[0]);
+    EXPECT_FALSE(seats[2].active);
+    EXPECT_EQ(clients[0].inbox, (TEXTS{"/LEAV3", "/MSGPlayer 3 has left the game!"}));
 }
 
 }  // namespace

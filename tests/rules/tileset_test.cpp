@@ -211,6 +211,31 @@ TEST(TileLine, StrictParse)
     }
 }
 
+// A list that names a set many times reads its file once: the record gives
+// the same lines again even when the file has gone in between, and keeps
+// giving the refusal once the deck is full.
+TEST_F(Tilesets, OneListReadsEachFileOnce)
+{
+    std::string big = "[name]\nBig\n[tiles]\n";
+    for (int i = 0; i < 4; i++)
+        big += "1000,0,a,0,5,0\n";
+    write("big.tts", big);
+    scan_tilesets();
+    TILESET_READS reads;
+    EXPECT_EQ(add_tileset_tiles("Roads", &reads), 2);
+    EXPECT_EQ(add_tileset_tiles("Big", &reads), 4);
+    fs::remove("roads.tts");
+    fs::remove("big.tts");
+    EXPECT_EQ(add_tileset_tiles("Roads", &reads), 2);
+    EXPECT_EQ(add_tileset_tiles("Big", &reads), 4);
+    EXPECT_EQ(add_tileset_tiles("Big", &reads), TILESET_REFUSED);
+    EXPECT_EQ(add_tileset_tiles("Roads"), 0);   // without the record the file is read
+    ASSERT_EQ(tile_lines.size(), 12u);
+    EXPECT_EQ(tile_lines[6].count, 3);
+    EXPECT_EQ(tile_lines[7].count, 9);
+    EXPECT_EQ(sum_counts(tile_lines), 2 * (12 + 4000));
+}
+
 // A deck past the limit is refused whole, whether one set holds it or the
 // sets together; the lines already there stay.
 TEST_F(Tilesets, SetsPastTheDeckLimitAreRefused)

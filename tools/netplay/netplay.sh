@@ -11,19 +11,25 @@
 # usage: netplay.sh [-r RUNNER] [-c CLIENTS] [-d udp|ipx] [-g GAMES]
 #                   [-i IMPAIRMENT] [-s SEED] [-t TILESET] [-l SECONDS]
 #                   [-R RESEND_MS] [-p "SEAT ARGS"]... [-n "SEAT ARGS"]...
+#                   [-j "LOBBY SEAT ARGS"]... [-J "LOBBY SEAT ARGS"]...
 #                   [-k DIR] [SCENARIO]
 #   -p adds runner arguments for peer SEAT (0 the host, 1 to 7 the clients
 #      in the order they start, which is not always the order of their
 #      seats); -n "SEAT ARGS" plans another client process in that place,
 #      started once the one before has ended: it joins anew and plays the
 #      games after those of the processes before it.
+#   -j "LOBBY SEAT ARGS" plans a newcomer for a place of its own: it starts
+#      once the host's lobby LOBBY (1 is the first) is open and plays the
+#      games from game LOBBY on; its join must end within 15 s. -J as -j,
+#      but it may also be turned away as the game has started, saying so.
 #   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer, its seed counted up
 #   from one peer to the next; RESEND_MS the resend interval written into
 #   every peer's "netlib.cfg" (default: the library's).
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
-#   client-killed, host-killed, soak; for dead, frozen and slow peers
-#   clients-killed, lobby-killed, client-frozen, frozen-kept, slow-resend.
+#   client-killed, host-killed, soak, linger-join, join-at-start; for dead,
+#   frozen and slow peers clients-killed, lobby-killed, client-frozen,
+#   frozen-kept, slow-resend.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -36,6 +42,7 @@ fi
 runner=$root/build/plain/tessera-headless
 clients=3 driver=udp games=1 impair= seed=7 tileset= limit=300 resend= keep=
 plans=   # lines "SEAT PROCESS ARGS", in the order given
+joiners=   # lines "LOBBY SEAT j|J"
 
 scenario() {
     case $1 in
@@ -61,6 +68,17 @@ scenario() {
     frozen-kept) plan p "0 --keep-seats"; plan p "2 --freeze-after 5 --any-turn" ;;
     # Slow acknowledgements that are no sign of death.
     slow-resend) clients=7 impair=seed=11,loss=30,dup=10,reorder=10 resend=1500 ;;
+    linger-join)
+        # A client stays on its final scores until a newcomer has joined:
+        # the newcomer is let in, and the next game waits for that client.
+        games=2 clients=2
+        plan p "0 --clients 2,3"; plan p "1 --stay-for-newcomer"; join j "2 3 --games 1" ;;
+    join-at-start)
+        # Through 30 % loss, the host starts the moment it has welcomed its
+        # second client, before that one has its reply or names its seat; a
+        # newcomer asks meanwhile: it plays the game or is told it started.
+        clients=2 impair=seed=13,loss=30
+        plan p "0 --count-welcomed"; join J "1 3" ;;
     soak)
         clients=7 games=20 impair=seed=23,loss=30,dup=10,reorder=20 limit=3600
         tileset=$root/tests/net/session/data/short.tts
@@ -89,18 +107,29 @@ plan() {
 "
 }
 
+# join j|J "LOBBY SEAT ARGS": a newcomer (-j, -J).
+join() {
+    set -- "$1" $2
+    joiners="$joiners$2 $3 $1
+"
+    shift 2
+    plan p "$* "
+}
+
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
+scenarios="$scenarios linger-join join-at-start"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac
 fi
 
-while getopts r:c:d:g:i:s:t:l:R:p:n:k: option; do
+while getopts r:c:d:g:i:s:t:l:R:p:n:j:J:k: option; do
     case $option in
     r) runner=$OPTARG ;; c) clients=$OPTARG ;; d) driver=$OPTARG ;; g) games=$OPTARG ;;
     i) impair=$OPTARG ;; s) seed=$OPTARG ;; t) tileset=$OPTARG ;; l) limit=$OPTARG ;;
     R) resend=$OPTARG ;; p) plan p "$OPTARG" ;; n) plan n "$OPTARG" ;; k) keep=$OPTARG ;;
+    j|J) join "$option" "$OPTARG" ;;
     *) awk '/^# usage:/ { u = 1 } /^set -u/ { exit } u' "$0"; exit 2 ;;
     esac
 done
@@ -141,6 +170,7 @@ processes() {
         printf '%s --join %s\n' $seat "$join_address"
         seat=$((seat + 1))
     done
+    printf '%s' "$joiners" | awk -v a="$join_address" '{ print $2, "--join", a }'
 }
 
 # The arguments of process n of a seat: the seat's own, then the plan's.
@@ -215,6 +245,21 @@ while [ $seat -le "$clients" ]; do
     seat=$((seat + 1))
 done
 
+# Starts each newcomer whose lobby is open; 1 while one waits.
+start_joiners() {
+    waiting=0
+    lobbies=$(grep -c '^lobby open' "$work/peer1/out")
+    for joiner in $(printf '%s' "$joiners" | awk '{ print $1 ":" $2 }'); do
+        lobby=${joiner%:*} seat=${joiner#*:}
+        [ -f "$work/seat$seat.games" ] && continue
+        waiting=1
+        [ "$lobbies" -ge "$lobby" ] || continue
+        echo $((lobby - 1)) >"$work/seat$seat.games"
+        start "$seat" 1
+    done
+    return $waiting
+}
+
 # Waits for every process. A seat's next process starts when the last one
 # has ended and the host's lobby after that one's last game is open, so
 # that it joins there; after a killed one, once the host has let its seat go.
@@ -222,6 +267,7 @@ timed_out=0
 while :; do
     running=0
     thaw
+    start_joiners || running=1
     for dir in "$work"/peer*; do
         [ -f "$dir/status" ] || { running=1; continue; }
         [ -f "$dir/followed" ] && continue
@@ -283,6 +329,14 @@ for dir in "$work"/peer*; do
     grep -q -- '--freeze-after' "$dir/plan" && expected=1
     [ "$expected" = 0 ] && [ "$1" != 0 ] && [ "$host_dies" = 1 ] && expected=1
     status=$(cat "$dir/status" 2>/dev/null || echo killed)
+    # A newcomer that may be turned away says why; every newcomer's join
+    # ends within 15 s.
+    kind=$(printf '%s' "$joiners" | awk -v s="$1" '$2 == s { print $3 }')
+    [ "$kind" = J ] && [ "$status" = 1 ] && grep -q '^message: Unable to join. The game has already started' "$dir/out" &&
+        expected=1
+    took=$(awk '/^session start took/ { print $4 }' "$dir/out")
+    [ -n "$kind" ] && echo "newcomer seat $1: join ended after ${took:-?} ms, exit $status"
+    [ -n "$kind" ] && [ "${took:-99999}" -gt 15000 ] && expected="a join within 15 s"
     # A client that stays to the end hears the host's goodbye; one that was
     # frozen comes back to hear that it lost the host.
     goodbye=1

@@ -5,6 +5,7 @@
 //                  [--leave-after T] [--quit-after T] [--die-after T]
 //                  [--esc-after T] [--freeze-after T] [--any-turn]
 //                  [--start-early] [--stay-on-scores] [--keep-seats]
+//                  [--stay-for-newcomer] [--count-welcomed]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -48,7 +49,8 @@ struct OPTIONS {
                  "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
                  "                        [--esc-after T] [--freeze-after T] [--any-turn]\n"
-                 "                        [--start-early] [--stay-on-scores] [--keep-seats]\n");
+                 "                        [--start-early] [--stay-on-scores] [--keep-seats]\n"
+                 "                        [--stay-for-newcomer] [--count-welcomed]\n");
     std::exit(2);
 }
 
@@ -91,7 +93,9 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
     } flags[] = {{"--start-early", &HEADLESS_PEER::start_early},
                  {"--stay-on-scores", &HEADLESS_PEER::stay_on_scores},
                  {"--any-turn", &HEADLESS_PEER::any_turn},
-                 {"--keep-seats", &HEADLESS_PEER::keep_seats}};
+                 {"--keep-seats", &HEADLESS_PEER::keep_seats},
+                 {"--stay-for-newcomer", &HEADLESS_PEER::stay_for_newcomer},
+                 {"--count-welcomed", &HEADLESS_PEER::count_welcomed}};
     for (const auto &f : flags)
         if (arg == f.name) {
             peer.*f.flag = true;

@@ -49,6 +49,9 @@ int dead_peer_ms = DEAD_PEER_MS;
 std::string listen_address = "acae";
 std::string put_back;  // a message the client took and handed back
 
+// Newcomers accepted while a send waited, for server_accept.
+std::vector<CONNECTION *> parked;
+
 // A connection let go: it closes once its peer has said goodbye, or has
 // acknowledged what it was sent `stay` ago (its own last words are answered
 // meanwhile); at the latest `wait` after it was let go.
@@ -136,12 +139,16 @@ void keep_going(CONNECTION *conn, LINK &link, const CONNECTION *waiting)
     link.looked_at = netlib_clock();
 }
 
-// Acknowledges and resends on every other connection while one send waits.
+// Acknowledges and resends on every other connection while one send waits,
+// and answers connect requests: a newcomer whose reply was lost asks again,
+// and may be the very peer the send waits for.
 void keep_others_going(const CONNECTION *waiting)
 {
     for (int slot = 0; slot < CLIENT_SLOTS; slot++)
         keep_going(client_slots[slot], slot_links[slot], waiting);
     keep_going(server_conn, host_link, waiting);
+    if (CONNECTION *conn = listen_conn ? conn_accept(listen_conn) : nullptr)
+        parked.push_back(conn);
 }
 
 // Repeats a send while the window is full; PEER_ANSWERS once queued, else
@@ -245,6 +252,16 @@ void part_with_goodbye(CONNECTION *conn, const char *goodbye)
     let_go(conn, 0, PARTING_MS);
 }
 
+// The oldest newcomer a waiting send accepted, else a new one, or none.
+CONNECTION *take_newcomer()
+{
+    if (parked.empty())
+        return conn_accept(listen_conn);
+    CONNECTION *conn = parked.front();
+    parked.erase(parked.begin());
+    return conn;
+}
+
 // A lost client: let go at once, and noted for the relay.
 void drop_lost_slot(int slot)
 {
@@ -332,6 +349,10 @@ void server_close()
         client_slots[slot] = nullptr;
         lost_slots[slot] = 0;
     }
+    // Newcomers never welcomed were sent nothing to wait for.
+    for (CONNECTION *conn : parked)
+        let_go(conn, 0, dead_peer_ms);
+    parked.clear();
     wait_for_partings();
     if (listen_conn)
         conn_close(listen_conn);
@@ -342,7 +363,7 @@ int server_accept()
 {
     if (!listen_conn)
         return 0;
-    CONNECTION *conn = conn_accept(listen_conn);
+    CONNECTION *conn = take_newcomer();
     if (!conn)
         return 0;
     for (int slot = 0; slot < SEATED_SLOTS; slot++) {

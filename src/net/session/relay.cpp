@@ -17,9 +17,14 @@ namespace {
 
 // Slots whose welcome ended with "/IDONE": they count in player_count.
 int welcomed[CLIENT_SLOTS];
+// Welcomed slots whose "/join" has not come yet.
+int joining[CLIENT_SLOTS];
 // Client seats still in the game the host left with ESC. Each leaves it with
 // its "/LEAV", or with "/BACK" when the host's next start took it out.
 int in_left_game[SEAT_COUNT];
+// That game had ended when the host left it: its clients only show the
+// final scores.
+int left_game_over;
 
 // A game runs: the host's own, or one it left that a client still plays.
 bool game_running()
@@ -27,7 +32,7 @@ bool game_running()
     if (game_link().session_facts().game_started)
         return true;
     for (int flag : in_left_game)
-        if (flag)
+        if (flag && !left_game_over)
             return true;
     return false;
 }
@@ -63,7 +68,7 @@ void welcome(int slot)
     std::snprintf(command_buffer, sizeof command_buffer, "%s", "/IDONE");
     send_to_slot(slot);
     if (server_slot_occupied(slot)) {
-        welcomed[slot] = 1;
+        welcomed[slot] = joining[slot] = 1;
         game.count_player(1);
     }
 }
@@ -89,7 +94,7 @@ void client_quit(int slot)
     server_drop_client(slot);
     if (!welcomed[slot])
         return;
-    welcomed[slot] = 0;
+    welcomed[slot] = joining[slot] = 0;
     int seat = slot + 1;
     in_left_game[seat] = 0;
     std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/LEAV", seat + 1);
@@ -148,14 +153,11 @@ void relay_chat(int slot)
     game_link().execute_command(command_buffer);
 }
 
-// A client's ESC. One that ends the game the host left, and arrives after
-// the host started the next, belongs to that old game: the seat stays in.
+// A client's ESC. The host's next game waits for those of its last, so one
+// arriving in a game is that game's.
 void relay_leave(int seat)
 {
-    bool old_game = in_left_game[seat] && game_link().session_facts().game_started;
     in_left_game[seat] = 0;
-    if (old_game)
-        return;
     send_command(receive_buffer);
     announce("%s%s has left the game!", seat);
     request_redraw();
@@ -175,6 +177,7 @@ void relay_message(int slot)
     } else if (begins_with(message, "/msg")) {
         relay_chat(slot);
     } else if (begins_with(message, "/join")) {
+        joining[slot] = 0;
         std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/JOIN", seat);
         send_command(command_buffer);
         announce("%s%s has joined the game!", seat);
@@ -200,17 +203,32 @@ void serve_clients(void (*before_command)())
     }
 }
 
-void host_left_game()
+void host_left_game(int game_over)
 {
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         in_left_game[seat] = game_link().seat_active(seat);
+    left_game_over = game_over;
+}
+
+int seat_in_last_game(int seat)
+{
+    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat];
+}
+
+int newcomer_joining()
+{
+    for (int flag : joining)
+        if (flag)
+            return 1;
+    return 0;
 }
 
 void reset_relay()
 {
     for (int &flag : in_left_game)
         flag = 0;
-    for (int &flag : welcomed)
-        flag = 0;
+    for (int slot = 0; slot < CLIENT_SLOTS; slot++)
+        welcomed[slot] = joining[slot] = 0;
+    left_game_over = 0;
     sender_slot = 0;
 }

@@ -11,10 +11,21 @@ extern int sender_slot;
 // between two commands; it runs before each command taken for a client.
 void serve_clients(void (*before_command)() = nullptr);
 
-// The host left a game with ESC: its clients play on, and their moves are
-// relayed until each of their seats has left it too ("/LEAV", or "/BACK"
-// from a client that the host's next start took out of it).
-void host_left_game();
+// The host left a game with ESC: its clients play on, their moves relayed
+// and newcomers turned away, until each of their seats has left it too
+// ("/LEAV", or "/BACK" from a client that a start took out of it). A game
+// that was over (`game_over` nonzero) is only shown: nothing of it is
+// relayed, and newcomers come in.
+void host_left_game(int game_over);
+
+// A seat still in the game the host left: the host's next game waits for
+// its "/LEAV" or "/BACK", or for its quit.
+int seat_in_last_game(int seat);
+
+// A newcomer has been welcomed and has not yet sent "/join": the next game
+// waits for it (or its going), so that every peer starts it with the same
+// seats.
+int newcomer_joining();
 
 // Ends the relay's memory of the clients (session start and end).
 void reset_relay();

@@ -16,11 +16,16 @@ const char *const late_text = "Unable to join.\nThe game has already started.";
 const char *const version_text = "Unable to join.\nThe host runs another version.";
 const char *const silent_host_text = "The host is not answering.\nThe session has ended.";
 const char *const away_text = "The connection to the host was lost.\nThe session has ended.";
+const char *const closed_text = "The host has closed the session.";
 
-void tell_if_host_lost()
+// A session the host ended, by its goodbye or by falling silent; one the
+// player left needs no word.
+void tell_why_session_ended()
 {
     if (int why = client_host_lost())
         session_ui().show_message(why == CLIENT_AWAY ? away_text : silent_host_text);
+    else if (game_link().session_facts().session_closed)
+        session_ui().show_message(closed_text);
 }
 
 void tell_nobody_answers()
@@ -118,7 +123,7 @@ int wait_for_welcome()
             break;
         if (session_ui().escape_held() || session.session_closed) {
             client_close();
-            tell_if_host_lost();
+            tell_why_session_ended();
             return 0;
         }
         session_ui().wait_step();
@@ -176,7 +181,7 @@ void end_session()
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
         send_command(command_buffer);
         client_close();
-        tell_if_host_lost();
+        tell_why_session_ended();
         break;
     default:
         break;

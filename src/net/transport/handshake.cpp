@@ -56,11 +56,16 @@ int pending_find_or_add(WCONN_STATE* listener, const char* sender, const unsigne
     return -1;
 }
 
+void erase_entry(std::list<PENDING_CONNECT>& pending, const PENDING_CONNECT* entry)
+{
+    pending.remove_if([entry](const PENDING_CONNECT& e) { return &e == entry; });
+}
+
 // Undoes a new entry whose connection could not be made.
 void pending_drop(WCONN_STATE* listener, PENDING_CONNECT* entry)
 {
     channel_close(entry->channel);
-    listener->pending.remove_if([entry](const PENDING_CONNECT& e) { return &e == entry; });
+    erase_entry(listener->pending, entry);
 }
 
 void send_accept(DATAGRAM_CHANNEL* channel, const char* sender)
@@ -79,6 +84,7 @@ int accept_new(CONNECTION* listener, CONNECTION* fresh, PENDING_CONNECT* entry)
     send_accept(entry->channel, entry->sender);
     s->channel = entry->channel;
     s->origin = entry;
+    s->origin_list = &wconn_state(listener)->pending;
     entry->accepted = s;
     fresh->state = s;
     std::snprintf(fresh->peer_address, sizeof fresh->peer_address, "%s", entry->sender);
@@ -153,11 +159,16 @@ int wconn_connect_poll(CONNECTION* conn)
 
 void pending_forget(WCONN_STATE* accepted)
 {
-    if (!accepted->origin)
+    PENDING_CONNECT* entry = accepted->origin;
+    if (!entry)
         return;
-    accepted->origin->channel = nullptr;
-    accepted->origin->accepted = nullptr;
     accepted->origin = nullptr;
+    if (!accepted->heard) {
+        erase_entry(*accepted->origin_list, entry);
+        return;
+    }
+    entry->channel = nullptr;
+    entry->accepted = nullptr;
 }
 
 void pending_list_free(WCONN_STATE* listener)

@@ -10,7 +10,7 @@ int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh); // 1 made, 0 not
 int wconn_connect(CONNECTION* conn, const char* address);    // 0; 1 bad address; 2 not sent
 int wconn_connect_poll(CONNECTION* conn);                    // 1 connected, 0 not yet
 
-// For wconn_destroy: tombstone the entry of an accepted connection, and
-// release a listener's list.
+// For wconn_destroy: tombstone (or, its client never heard, drop) the entry
+// of an accepted connection, and release a listener's list.
 void pending_forget(WCONN_STATE* accepted);
 void pending_list_free(WCONN_STATE* listener);

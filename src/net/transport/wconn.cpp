@@ -112,6 +112,7 @@ void receive_pass(WCONN_STATE* s)
         sender[NETLIB_TEXT_SIZE - 1] = '\0';
         if (length < WCONN_HEADER_SIZE || std::strcmp(sender, s->channel->target) != 0)
             continue;
+        s->heard = 1;
         if (get_u32_le(buffer) != 0)
             handle_data(s, buffer, length);
         else if (length == WCONN_ACK_SIZE)

@@ -29,10 +29,12 @@ enum {
 struct WCONN_STATE;
 
 // One distinct connect request a listener has answered. A closed accepted
-// connection leaves its entry as a tombstone (no channel): repeats of that
-// request are then dropped without reply. A full list forgets its oldest
-// tombstone, so forged requests cannot make it grow; with no tombstone to
-// forget a new request is refused.
+// connection whose client was heard on it leaves its entry as a tombstone
+// (no channel): repeats of that request are stray copies, dropped without
+// reply. One whose client was never heard leaves none, for that client may
+// still wait for the reply: its next request is answered as a new one. A
+// full list forgets its oldest tombstone, so forged requests cannot make it
+// grow; with no tombstone to forget a new request is refused.
 struct PENDING_CONNECT {
     DATAGRAM_CHANNEL* channel;             // owned by the accepted connection
     char sender[NETLIB_TEXT_SIZE];
@@ -57,6 +59,8 @@ struct WCONN_STATE {
     unsigned char request[WCONN_REQUEST_SIZE];
     std::list<PENDING_CONNECT> pending;    // listeners only
     PENDING_CONNECT* origin;               // the listener's entry this was accepted from
+    std::list<PENDING_CONNECT>* origin_list;  // the list that entry is in
+    int heard;                             // a datagram of the peer came: it had the reply
     int resend;                            // copied from the settings when made
     std::vector<OUT_SLOT> out_slots;       // seq s lives in slot s mod size
     std::uint32_t out_base;                // lowest not acknowledged in order

@@ -7,15 +7,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/game_timer.h"
 #include "base/highscore.h"
 #include "app/main_menu.h"
 #include "base/settings.h"
@@ -29,11 +32,11 @@
 #include "game/game_view.h"
 #include "game/headless.h"
 #include "game/lobby.h"
-#include "game/lobby_chat.h"
 #include "game/menu_loop.h"
 #include "game/score_table.h"
 #include "game/screen/game_window.h"
 #include "game/session.h"
+#include "hang_limit.h"
 #include "rules/players.h"
 #include "rules/tileset.h"
 #include "ui/dialogs.h"
@@ -42,13 +45,29 @@
 #include "game/session_link.h"
 #include "net/session/net_options.h"
 #include "net/session/netlayer.h"
-#include "ui/popup.h"
+#include "ui/watchdog.h"
 
 namespace {
 
 const char TITLE[] = "Tesseravale readable screens test";
 const double READABLE = 4.5;
 std::string start_dir;   // the pictures go there
+
+// xdotool with the pointer moved to x, y in the window first.
+int xdotool_at(int x, int y, const std::string &then)
+{
+    std::string command = std::string("xdotool search --sync --onlyvisible --name '") + TITLE +
+                          "' mousemove --window %1 " + std::to_string(x) + " " +
+                          std::to_string(y) + " " + then + " >/dev/null";
+    return std::system(command.c_str());
+}
+
+// The pointer rests in the corner, where it hides no text, and gives the
+// window the keyboard.
+void park_pointer()
+{
+    ASSERT_EQ(xdotool_at(SCREEN_W - 1, SCREEN_H - 1, ""), 0);
+}
 
 void start_program()
 {
@@ -68,17 +87,13 @@ void start_program()
     load_gui_data();
     init_dialogs();
     init_screen_update();
+    install_game_timer(25);   // the lobby's name rows redraw on its ticks
     for (FONT *f : {get_button_font(), get_label_font(), get_dialog_font(), get_keyboard_font(),
                     get_default_font(), get_confirm_font(), get_options_menu_font()})
         record_texts_of(f);
     ASSERT_EQ(chdir(TESSERA_GAME_DIR), 0);
     init_game_data();
-    // The pointer rests in the corner, where it hides no text, and gives
-    // the window the keyboard.
-    std::string park = std::string("xdotool search --sync --onlyvisible --name '") + TITLE +
-                       "' mousemove --window %1 " + std::to_string(SCREEN_W - 1) + " " +
-                       std::to_string(SCREEN_H - 1) + " >/dev/null";
-    ASSERT_EQ(std::system(park.c_str()), 0);
+    park_pointer();
 }
 
 SHOT grab(XWindowPixels &x)
@@ -94,7 +109,7 @@ SHOT grab(XWindowPixels &x)
 // (five grabs alike in a row); an empty shot when none comes.
 template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
     SHOT last;
     int alike = 0;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -124,9 +139,10 @@ struct PICTURE {
 };
 
 // One step of a modal run: once the window settles on a new screen, its
-// picture is kept (when named) and the keys are typed.
+// picture is kept (when named) and the keys are typed, or the button clicked.
 struct STEP {
     std::string name, keys;
+    const DIALOG *click = nullptr;
 };
 
 // The main thread sleeps, waiting for input or a tick. A text is recorded
@@ -142,6 +158,32 @@ bool main_thread_sleeps()
     return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
 }
 
+// A click in the middle of a button, held until the dialog has seen it: a
+// busy main thread may come round later than a quick tap lasts.
+void click(const DIALOG &button)
+{
+    xdotool_at(button.x + button.w / 2, button.y + button.h / 2, "mousedown 1");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(*(volatile const int *)&button.flags & D_SELECTED) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::system("xdotool mouseup 1");
+}
+
+// The texts drawn from `seen` on repeat texts drawn from `first` on, each
+// in the same place, font and colour: no text came that does not show
+// already (the lobby redraws its name rows now and then).
+bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
+{
+    auto before = drawn.begin() + (long)first, since = drawn.begin() + (long)seen;
+    return std::all_of(since, drawn.end(), [&](const TEXT_DRAW &t) {
+        return std::any_of(before, since, [&](const TEXT_DRAW &o) {
+            return o.font == t.font && o.text == t.text && o.x == t.x && o.y == t.y &&
+                   o.colour == t.colour && o.target == t.target;
+        });
+    });
+}
+
 std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
 {
     XWindowPixels x{TITLE};
@@ -149,12 +191,12 @@ std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
     size_t first = 0;
     for (const STEP &step : steps) {
         // A new screen: texts drawn since the keys, and the window changed.
-        size_t seen = 0;
+        size_t seen = first;
         SHOT s = settled(x, [&](const SHOT &shot) {
-            size_t count = recorded_count();
-            bool drawing_done = count == seen && main_thread_sleeps();
-            seen = count;
-            return drawing_done && count > first && !(shot == before);
+            std::vector<TEXT_DRAW> drawn = recorded_texts();
+            bool drawing_done = repeats(drawn, first, seen) && main_thread_sleeps();
+            seen = drawn.size();
+            return drawing_done && seen > first && !(shot == before);
         });
         if (s.pixels.empty())
             break;
@@ -163,7 +205,10 @@ std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
             pictures.push_back({step.name, s, first, last});
         first = last;
         before = s;
-        std::system(("xdotool key " + step.keys).c_str());
+        if (step.click)
+            click(*step.click);
+        else
+            std::system(("xdotool key " + step.keys).c_str());
     }
     return pictures;
 }
@@ -203,10 +248,14 @@ bool in_fixed_colours(const TEXT_CONTRAST &m)
     return m.text == "End Turn" && m.colour == col_white;
 }
 
-void expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
-                     const std::vector<std::string> &wanted)
+// The texts measured on the picture.
+std::vector<TEXT_CONTRAST> expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
+                                           const std::vector<std::string> &wanted)
 {
-    ASSERT_FALSE(p.shot.pixels.empty()) << p.name << ": no picture";
+    if (p.shot.pixels.empty()) {
+        ADD_FAILURE() << p.name << ": no picture";
+        return {};
+    }
     save_shot(p.shot, start_dir + "/" + p.name + "_" + std::to_string(SCREEN_W) + ".ppm");
     std::vector<TEXT_DRAW> texts(drawn.begin() + (long)p.first, drawn.begin() + (long)p.last);
     std::vector<TEXT_CONTRAST> measured = measure_texts(p.shot, texts, placement);
@@ -222,12 +271,14 @@ void expect_readable(const PICTURE &p, const std::vector<TEXT_DRAW> &drawn,
             seen |= m.text == w;
         EXPECT_TRUE(seen) << p.name << ": \"" << w << "\" not measured";
     }
+    return measured;
 }
 
-void expect_screen_readable(const std::string &name, const std::vector<std::string> &wanted)
+std::vector<TEXT_CONTRAST> expect_screen_readable(const std::string &name,
+                                                  const std::vector<std::string> &wanted)
 {
     PICTURE p{name, shown_screen(), 0, recorded_count()};
-    expect_readable(p, recorded_texts(), wanted);
+    return expect_readable(p, recorded_texts(), wanted);
 }
 
 void draw_menu_background()
@@ -359,34 +410,83 @@ TEST_F(ReadableScreens, JoinWaitNobodyAnswers)
     netlib_set_clock_hook(nullptr);
 }
 
+// The characters an edit row shows, left to right, as last drawn there,
+// without the blank of the cursor's cell.
+std::string shown_in(const DIALOG &box, const std::vector<TEXT_DRAW> &drawn)
+{
+    std::map<int, std::string> at;
+    for (const TEXT_DRAW &t : drawn)
+        if (t.y == box.y && t.x >= box.x && t.x < box.x + box.w)
+            at[t.x] = t.text;
+    std::string shown;
+    for (const auto &character : at)
+        shown += character.second;
+    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+}
+
+// Pixels of the lobby panel's lowest row that the picture shows other than
+// the panel's image has them: the chat box lies below the panel, not over it.
+int panel_bottom_covered(const SHOT &shot)
+{
+    const DIALOG &panel = dlg_game_setup[1];
+    BITMAP *image = static_cast<BITMAP *>(panel.dp);
+    int covered = 0, y = image->h - 1, depth = bitmap_color_depth(image);
+    for (int x = 0; x < image->w; x++) {
+        int c = getpixel(image, x, y);
+        RGB8 drawn{getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c)};
+        covered += c != bitmap_mask_color(image) &&
+                   !XWindowPixels::close(shot.at(panel.x + x, panel.y + y), drawn);
+    }
+    return covered;
+}
+
 class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ReadableLobby, SeatsRulesTileSetsAndChat)
+// The lobby as the menu loop runs it, for each role: every control shows
+// whole, clear of the chat box, and a click where Start or Cancel shows
+// does what it says.
+TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
 {
     scan_tilesets();
     ASSERT_GT(get_tileset_count(), 0);
     for (int i = 0; i < get_tileset_count(); i++)
         write_tileset_chosen(get_tileset(i)->name.c_str(), 1);
-    init_session_state(GetParam());
-    clear_chat_texts();
-    std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
-    std::snprintf(seats[1].name, NAME_LENGTH, "Ivo");
-    add_chat_line("Hana: welcome", col_white);
-    prepare_lobby();
-    draw_menu_background();
-    open_popup_dialog(dlg_game_setup, -1, 0);
-    update_popup_dialog();
-    if (networked)
-        lobby_chat_step();
     std::vector<std::string> wanted = {"Player Name", "Auto end turn", "Tilesets", "Start tiles",
-                                       "Farm score (basic)", "Trade monopoly", "Peasants", "Pigs"};
-    // The host's chat box, its top fixed, covers Start and Cancel on larger screens.
-    if (networked)
+                                       "Farm score (basic)", "Trade monopoly", "Peasants", "Pigs",
+                                       "Start", "Cancel"};
+    if (GetParam() == SESSION_HOST)
         wanted.push_back("Hana: welcome");
-    else
-        wanted.insert(wanted.end(), {"Start", "Cancel"});
-    expect_screen_readable(networked ? "lobby_host" : "lobby_local", wanted);
-    close_popup_dialog();
+    const std::string name = GetParam() == SESSION_HOST ? "lobby_host" : "lobby_local";
+    for (int button : {SETUP_CANCEL, SETUP_START}) {
+        SCOPED_TRACE(button == SETUP_START ? "Start" : "Cancel");
+        init_session_state(GetParam());
+        clear_chat_texts();
+        std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
+        add_chat_line("Hana: welcome", col_white);
+        // The rule boxes show their highest values whole.
+        for (int &value : score_settings)
+            value = SCORE_VALUE_MAX;
+        for (int &count : pawn_counts)
+            count = PAWN_COUNT_MAX;
+        clear_recorded_texts();
+        clear_to_color(screen, col_black);
+        int result = -1;
+        WATCHDOG watchdog;   // a click that misses leaves the lobby open
+        std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
+                                                     {{name, "", &dlg_game_setup[button]}});
+        park_pointer();
+        ASSERT_EQ(pictures.size(), 1u);
+        std::vector<TEXT_DRAW> drawn = recorded_texts();
+        expect_readable(pictures[0], drawn, wanted);
+        for (int j = 0; j < SCORE_SETTINGS; j++)
+            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_SCORE_EDIT + j], drawn), score_texts[j]);
+        for (int p = 0; p < PAWN_KINDS; p++)
+            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_PAWN_EDIT + p], drawn), pawn_texts[p]);
+        EXPECT_EQ(panel_bottom_covered(pictures[0].shot), 0);
+        EXPECT_EQ(result, button == SETUP_START ? 1 : 0);
+        EXPECT_EQ(game_started != 0, button == SETUP_START);
+        free_tile_lines();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, ReadableLobby, ::testing::Values(SESSION_LOCAL, SESSION_HOST));
@@ -414,8 +514,18 @@ TEST_F(ReadableScreens, GameScreenAndScoreTable)
     draw_mover_tile();
     for (SEAT &seat : seats)
         seat.shown_score = get_player_total(seat.player);
+    // Every supply at its highest shows whole beside its pawn.
+    int own = seats[local_player].player;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        add_player_supply(own, kind, PAWN_COUNT_MAX - get_player_supply(own, kind));
     draw_game_screen();
-    expect_screen_readable("game_screen", {"End Turn"});
+    std::vector<TEXT_CONTRAST> measured = expect_screen_readable("game_screen", {"End Turn"});
+    EXPECT_EQ(std::count_if(measured.begin(), measured.end(),
+                            [](const TEXT_CONTRAST &m) {
+                                return m.y == pawn_selector.y + 8 &&
+                                       m.text == std::to_string(PAWN_COUNT_MAX);
+                            }),
+              PAWN_KINDS);
     while (bot_move())
         ;
     for (SEAT &seat : seats)

@@ -47,8 +47,9 @@ protected:
         stop_music();
     }
 
-    // Waits up to ms for music_playing to become want.
-    static bool wait_playing(int want, int ms = 3000)
+    // Waits up to ms for music_playing to become want; by default as long as
+    // only a hang takes.
+    static bool wait_playing(int want, int ms = 30000)
     {
         for (int t = 0; t < ms; t += 5) {
             if (music_playing() == want)
@@ -85,21 +86,28 @@ TEST_F(MusicTimer, GameTracksAdvanceWithoutRepeating)
     }
 }
 
+// The long track is the second of the playlist: resume takes the track
+// picked last, at the beat where it stopped.
 TEST_F(MusicTimer, PauseAndResumeContinueTheTrack)
 {
-    static const int long_playlist[] = {1, 5};
-    set_playlist(long_playlist);
-    play_next_music();
-    ASSERT_TRUE(wait_playing(1));
-    while (midi_pos < 2)   // two beats into the track, however slow the machine
+    static const int short_then_long[] = {2, 0, 5};
+    set_playlist(short_then_long);
+    do {   // the first pick is random; the other track comes after it
+        ASSERT_TRUE(wait_playing(0));
+        play_next_music();
+    } while (music_last_track() != 2);
+    while (midi_pos < 20) {   // half way, however slow the machine
+        ASSERT_EQ(music_playing(), 1);
         rest(5);
+    }
     long paused = midi_pos;
     pause_music();
     EXPECT_EQ(music_playing(), 0);
     resume_music();
-    ASSERT_TRUE(wait_playing(1));
-    rest(20);
-    EXPECT_GE(midi_pos, paused - 1);   // Allegro seeks to the beat in progress
+    // At once (Allegro seeks to the beat in progress): from the start of the
+    // track, or in the two-beat one, the music could not be there.
+    EXPECT_GE(midi_pos, paused - 1);
+    EXPECT_EQ(music_playing(), 1);
 }
 
 TEST_F(MusicTimer, StopAndUnloadableTracksEndTheMusic)

@@ -96,7 +96,7 @@ TEST_F(LobbyScreen, KeysTypedBeforeTheLobbyOpensAreTaken)
         clear_keybuf();
         for (int k : c.keys)
             simulate_keypress(k);
-        WATCHDOG watchdog(20);
+        WATCHDOG watchdog;
         EXPECT_EQ(game_setup_screen(), c.result);
         EXPECT_EQ(game_started, c.game_started);
         EXPECT_FALSE(keypressed());
@@ -116,7 +116,7 @@ TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
     for (int k : {KEY_C << 8 | 'c', KEY_O << 8 | 'o', KEY_H << 8 | 'h', KEY_ENTER << 8 | 13,
                   KEY_ESC << 8 | 27})
         simulate_keypress(k);
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     EXPECT_EQ(game_setup_screen(), 0);
     EXPECT_EQ(game_started, 0);
     EXPECT_FALSE(keypressed());

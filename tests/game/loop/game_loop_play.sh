@@ -1,7 +1,7 @@
 #!/bin/sh
-# Plays a local game in the real window with xdotool: clicks the board
-# around the start tile, Enter ends each turn, ESC leaves; screenshots of the
-# game go to the output directory. Usage: game_loop_play.sh TESTS OUTDIR
+# Plays a local game in the real window with xdotool: twelve turns, each a
+# tile laid by clicks on the board and Enter, then ESC leaves; screenshots of
+# the game go to the output directory. Usage: game_loop_play.sh TESTS OUTDIR
 tests=$1
 out=$2
 mkdir -p "$out"
@@ -21,23 +21,47 @@ win=$(timeout 60 xdotool search --sync --onlyvisible --name "Tesseravale game lo
 timeout 60 sh -c "until grep -q 'game window ready' '$out/log'; do sleep 0.1; done" ||
     fail "the game did not start"
 shot() { import -window root "$out/$1.png"; }
-# Board cell (128 + dx, 128 + dy) lies at view pixel (336 + 48 dx, 240 + 48 dy).
-# A press is held for a moment: the game reads the buttons once a frame.
-click_cell() {
-    xdotool mousemove --window "$win" $((336 + 48 * $1 + 24)) $((240 + 48 * $2 + 24)) \
-        sleep 0.05 mousedown 1 sleep 0.05 mouseup 1
+seen() { grep -c "^$1" "$out/log"; }
+# Waits until the program has said $1 at least $2 times.
+wait_for() {
+    i=0
+    until [ "$(seen "$1")" -ge "$2" ]; do
+        [ $i -lt 600 ] || fail "no '$1' number $2 after 60 s"
+        kill -0 $pid 2>/dev/null || fail "the program ended"
+        sleep 0.1
+        i=$((i + 1))
+    done
 }
+# A press is held for a moment: the game reads the buttons once a frame.
+click_at() {
+    xdotool mousemove --window "$win" "$1" "$2" sleep 0.05 mousedown 1 sleep 0.05 mouseup 1
+}
+# Each turn clicks the open positions, nearest to the start tile first, until
+# the tile is down (a click the game missed is made again in the next round),
+# then Enter ends the turn. The game reports the positions each tile leaves;
+# the first turn has the four around the start tile, which lies at
+# (336, 240) to (383, 287) in the window.
+spots="408,264 312,264 360,312 360,216"
 shot start
 for turn in 1 2 3 4 5 6 7 8 9 10 11 12; do
-    for d in "1 0" "-1 0" "0 1" "0 -1" "1 1" "-1 1" "1 -1" "-1 -1" "2 0" "-2 0" "0 2" "0 -2" \
-             "2 1" "-2 1" "2 -1" "-2 -1" "1 2" "-1 2" "1 -2" "-1 -2" "3 0" "-3 0" "0 3" "0 -3"; do
-        click_cell $d
+    round=0
+    while [ "$(seen laid)" -lt $turn ]; do
+        [ $round -lt 20 ] || fail "turn $turn: no click laid the tile"
+        kill -0 $pid 2>/dev/null || fail "the program ended"
+        for spot in $spots; do
+            [ "$(seen laid)" -ge $turn ] && break
+            click_at "${spot%,*}" "${spot#*,}"
+        done
+        round=$((round + 1))
     done
+    spots=$(grep '^laid' "$out/log" | sed -n "${turn}p" | cut -d' ' -f2-)
     xdotool mousemove --window "$win" 200 40
     [ $turn = 1 ] && shot turn1
     xdotool key --window "$win" Return
+    wait_for ended $turn
 done
 shot played
+[ "$(seen laid)" -eq 12 ] && [ "$(seen ended)" -eq 12 ] || fail "more tiles or turns than twelve"
 xdotool key --window "$win" Escape
 timeout 60 tail --pid=$pid -f /dev/null || fail "ESC did not end the game"
 wait $pid

@@ -5,6 +5,7 @@
 #include "base/highscore.h"
 #include "base/int_list.h"
 #include "base/settings.h"
+#include "display/board_view.h"
 #include "game/game_input.h"
 #include "game/game_loop.h"
 #include "game/game_setup.h"
@@ -12,20 +13,29 @@
 #include "base/game_timer.h"
 #include "game/game_view.h"
 #include "game/session.h"
+#include "net/session/game_link.h"
 #include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/placement.h"
 #include "rules/tileset.h"
+#include "display/theme.h"
+#include "ui/dialog_procs.h"
+#include "ui/dialogs.h"
 #include "ui/gui_data.h"
 
 #include "game/screen/game_window.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,11 +192,78 @@ TEST_F(GameLoop, CleanUpFreesTheGameAndEmptiesTheKeyBuffer)
     begin_game();  // for TearDown's clean-up
 }
 
+std::string shown;   // the first line of each message box, one per line
+
+// Stands in for the message box's yield row: notes the line, closes the box.
+int note_message(int msg, DIALOG *, int)
+{
+    if (msg != MSG_IDLE)
+        return D_O_K;
+    shown += static_cast<const char *>(dlg_message[1].dp) + std::string("\n");
+    return D_CLOSE;
+}
+
+// In a network game every peer starts the game in step, after the lobby's
+// start, and nobody polls the network meanwhile: the start shows nothing
+// that waits for the player, even when the stored theme does not load.
+TEST(GameStart, WaitsOnNoDialogWhenTheStoredThemeDoesNotLoad)
+{
+    start_program();
+    std::string dir = temp_dir::make("game_start");
+    open_settings_file(dir.c_str());
+    write_theme("fonts.dat");
+    dlg_message[7].proc = note_message;
+    prepare_local_game();
+    begin_game();
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(is_theme_loaded());
+    cleanup_game();
+    dlg_message[7].proc = d_tick_yield_proc;
+    temp_dir::remove("game_start", dir);
+}
+
+// The script that plays waits for these lines: "laid" for every tile that
+// went down, with the window points of the open positions it leaves, nearest
+// to the start tile first, and "ended" for every turn passed on.
+void (*execute_in_game)(const char *command);
+
+void report_open_positions()
+{
+    std::vector<POSITION> open(open_positions.begin(), open_positions.begin() + open_count);
+    POSITION start{deck[placed_list[0]].x, deck[placed_list[0]].y};
+    auto distance = [&](POSITION p) { return std::abs(p.x - start.x) + std::abs(p.y - start.y); };
+    std::stable_sort(open.begin(), open.end(),
+                     [&](POSITION a, POSITION b) { return distance(a) < distance(b); });
+    std::printf("laid");
+    for (POSITION p : open) {
+        int x = BOARD_SQUARE * p.x - view_scroll_x + BOARD_SQUARE / 2;
+        int y = BOARD_SQUARE * p.y - view_scroll_y + BOARD_SQUARE / 2;
+        if (x >= 0 && x < view_w && y >= 0 && y < view_h)
+            std::printf(" %d,%d", x, y);
+    }
+    std::printf("\n");
+}
+
+void execute_and_report(const char *command)
+{
+    int placed = placed_count;
+    execute_in_game(command);
+    if (placed_count > placed)
+        report_open_positions();
+    if (std::strcmp(command, "/eturn") == 0)
+        std::printf("ended\n");
+    std::fflush(stdout);
+}
+
 // Driven from outside: the player clicks, presses Enter and leaves with ESC.
 TEST(GameLoopPlayed, DISABLED_UntilEscape)
 {
     start_program();
     prepare_local_game();
+    GAME_LINK link = game_link();
+    execute_in_game = link.execute_command;
+    link.execute_command = execute_and_report;
+    set_game_link(link);
     std::printf("game window ready\n");
     std::fflush(stdout);
     run_game();

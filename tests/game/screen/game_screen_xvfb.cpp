@@ -22,15 +22,21 @@
 #include "ui/gui_data.h"
 
 #include "display/x_window_pixels.h"
+#include "game/game_input.h"
 #include "game/screen/game_window.h"
+#include "ui/input_latch.h"
+#include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline bool operator==(RGB8 a, RGB8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -321,6 +327,36 @@ protected:
         return found;
     }
 
+    // Opaque pixels of the kind's image in its selector slot that show the
+    // image's own colour.
+    int selector_pawn_pixels_as_drawn(int player, int kind)
+    {
+        BITMAP *man = rle_as_bitmap(get_man_bitmap(player, kind));
+        int left = pawn_selector.x + 24 * kind + 2;
+        int top = pawn_selector.y + text_height(font) + 8 - man->h, same = 0;
+        for (int y = 0; y < man->h; y++)
+            for (int px = 0; px < man->w; px++) {
+                int c = getpixel(man, px, y);
+                same += c != bitmap_mask_color(man) && shown(left + px, top + y) == c;
+            }
+        destroy_bitmap(man);
+        return same;
+    }
+
+    // Pixels over the last tile and the band its markers rise into that
+    // differ from the board view as rendered, its blue frame left out.
+    int changed_over_last_tile()
+    {
+        BITMAP *view = create_bitmap(view_w, view_h);
+        blit(board_view_bitmap, view, 0, 0, 0, 0, view_w, view_h);
+        int lx = view_x(last_x), ly = view_y(last_y), changed = 0;
+        for (int y = ly - 14; y < ly + BOARD_SQUARE; y++)
+            for (int px = lx + 1; px < lx + BOARD_SQUARE; px++)
+                changed += y != ly && shown(px, y) != getpixel(view, px, y);
+        destroy_bitmap(view);
+        return changed;
+    }
+
     void expect_end_turn(bool live)
     {
         const SCREEN_RECT &b = end_turn_button;
@@ -471,16 +507,36 @@ TEST_P(GameScreen, WhileAnotherSeatMovesNothingOfTheTurnShows)
     mouse_sub_y = 3 * last_y + 1;
     cursor_x = last_x + 5;
     draw_game_screen();
-    BITMAP *view = create_bitmap(view_w, view_h);
-    blit(board_view_bitmap, view, 0, 0, 0, 0, view_w, view_h);
-    int lx = view_x(last_x), ly = view_y(last_y), changed = 0;
-    // Inside the last tile's marker, the frame shows the board view as rendered.
-    for (int y = ly - 14; y < ly + BOARD_SQUARE; y++)
-        for (int px = lx + 1; px < lx + BOARD_SQUARE; px++)
-            changed += y != ly && shown(px, y) != getpixel(view, px, y);
-    EXPECT_EQ(changed, 0);
-    destroy_bitmap(view);
+    EXPECT_EQ(changed_over_last_tile(), 0);
     expect_end_turn(false);
+}
+
+// No peasant left, the peasant chosen: the tile just laid shows no spot and
+// no pawn under the mouse, and the selector shows the empty supply in red.
+// The bigman, of which one is left, still has its spots.
+TEST_P(GameScreen, AnEmptySupplyHasNoSpots)
+{
+    start(2, 7);
+    for (int turn = 0; turn < 4; turn++)
+        ASSERT_TRUE(play_turn(turn));
+    draw_mover_tile();
+    ASSERT_TRUE(place_held_tile());
+    local_player = current_player;
+    int player = seats[current_player].player, column, row;
+    add_player_supply(player, PAWN_PEASANT, -get_player_supply(player, PAWN_PEASANT));
+    ASSERT_TRUE(find_pawn_cell(last_x, last_y, player, PAWN_BIGMAN, &column, &row));
+    mouse_sub_x = 3 * last_x + column;
+    mouse_sub_y = 3 * last_y + row;
+    cursor_x = last_x + 5;
+    selected_pawn_kind = PAWN_PEASANT;
+    draw();
+    screenshot("no_peasants");
+    EXPECT_EQ(changed_over_last_tile(), 0);
+    EXPECT_EQ(selector_pawn_pixels_as_drawn(player, PAWN_PEASANT), 0) << "faded";
+    EXPECT_GT(selector_pawn_pixels_as_drawn(player, PAWN_BIGMAN), 20);
+    selected_pawn_kind = PAWN_BIGMAN;
+    draw();
+    EXPECT_GT(changed_over_last_tile(), 0) << "spots and the pawn under the mouse";
 }
 
 // The cached board view is shown as it is until something marks it dirty.
@@ -556,6 +612,36 @@ TEST_P(GameScreen, ChatBoxShowsTheOldestLineFirst)
             wrong += shown(px, y0 + y) != getpixel(want, px, y);
     EXPECT_EQ(wrong, 0);
     destroy_bitmap(want);
+}
+
+// A tap of F12 saves the frame in the working directory, and the chat box
+// says so with the file's full name.
+TEST_P(GameScreen, ScreenshotIsToldInTheChatBox)
+{
+    start(2, 3);
+    std::string here = std::filesystem::current_path();
+    std::string dir = temp_dir::make("game_screenshot");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    draw();
+    keyboard_lowlevel_callback(KEY_F12);
+    keyboard_lowlevel_callback(KEY_F12 | 0x80);
+    game_input();
+    while (latched_key(KEY_F12))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game_input();
+    const CHAT_LINE &newest = chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT];
+    EXPECT_EQ(std::string(newest.text), "Screenshot saved as " + dir + "Screen00.pcx");
+    EXPECT_TRUE(exists("Screen00.pcx"));
+    EXPECT_FALSE(exists("Screen01.pcx")) << "one tap, one picture";
+    draw();
+    int h = text_height(chat_font), y0 = view_h + (CHAT_LINE_COUNT - 1) * h, yellow = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int px = 2; px < 300; px++)
+            yellow += shown(px, y) == col_yellow;
+    EXPECT_GT(yellow, 50) << "the newest chat row shows the line";
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    temp_dir::remove("game_screenshot", dir);
+    screenshot("told");
 }
 
 struct TABLE_CASE {

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "net/transport/channel.h"
 #include "net/transport/conn_settings.h"
 #include "net/transport/sockets_private_network.h"
+#include "net/transport/wconn.h"
 #include "session_fixture.h"
 
 namespace {
@@ -136,9 +139,14 @@ TEST_F(NetLayer, MessagesOverTheLimitAreNeverSent)
     EXPECT_EQ(server_send_to(big.data(), static_cast<int>(big.size()), 0), -1);
     EXPECT_TRUE(server_slot_occupied(0));
     EXPECT_EQ(server_take_lost_client(), -1);
-    rest(5);
-    drain(peers[0]);
-    EXPECT_TRUE(peers[0].inbox.empty());
+    // The connection keeps the order: once a message sent after the refused
+    // one is in, the refused one would be in before it.
+    ASSERT_EQ(server_send_to("/after", 7, 0), 0);
+    for (int round = 0; round < 30000 && peers[0].inbox.empty(); round++) {
+        rest(1);
+        drain(peers[0]);
+    }
+    EXPECT_EQ(peers[0].inbox, std::vector<std::string>{"/after"});
 }
 
 TEST_F(NetLayer, AClientThatTakesNothingIsDroppedAndReportedOnce)
@@ -243,7 +251,8 @@ int fake_clock() { return fake_now; }
 
 // A clock that moves 10 ms at every look (the waits sleep that long between
 // their polls); from `answer_at` on, each look lets the raw clients take
-// (and so acknowledge) what waits for them.
+// (and so acknowledge) what waits for them, and one still connecting poll
+// as often as in those 10 ms (each poll takes one datagram).
 RAW_PEER *answering;
 int answering_count;
 int answer_at;
@@ -254,8 +263,11 @@ int ticking_clock()
     fake_now += 10;
     if (fake_now >= answer_at && !inside) {
         inside = true;
-        for (int i = 0; i < answering_count; i++)
+        for (int i = 0; i < answering_count; i++) {
+            for (int ms = 0; ms < 10 && answering[i].conn->status == CONN_CONNECTING; ms++)
+                conn_connect_progress(answering[i].conn);
             drain(answering[i]);
+        }
         inside = false;
     }
     return fake_now;
@@ -518,6 +530,40 @@ TEST_F(NetLayerWatch, DroppedClientKeepsItsConnectionUntilItHasTakenEverything)
     watch_clients();
     EXPECT_FALSE(host_acknowledges(peers[0], "/gone"));
     EXPECT_FALSE(host_acknowledges(peers[1], "/gone"));
+}
+
+// The accept reply to a newcomer is lost, and the host then sends it more
+// than its window holds (a start, say): while that send waits, the host
+// answers the newcomer's repeated request, so the newcomer gets in and the
+// send goes through. A request that comes meanwhile is kept for the relay.
+TEST_F(NetLayerWatch, ASendThatWaitsForANewcomerAnswersItsRequestAgain)
+{
+    ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+    ASSERT_EQ(admit(peers[0]), 1);
+    RAW_PEER &newcomer = peers[1], &next = peers[2];
+    newcomer.conn = conn_open(driver_id(LOCAL_HOST_NAME), nullptr);
+    ASSERT_EQ(conn_connect(newcomer.conn, HOST_PORT), 0);
+    ASSERT_EQ(server_accept(), 2);
+    DATAGRAM_CHANNEL *channel = wconn_state(newcomer.conn)->channel;
+    char lost[64];
+    while (channel_receive(channel, lost, sizeof lost, nullptr) > 0) {
+    }
+    next.conn = conn_open(driver_id(LOCAL_HOST_NAME), nullptr);
+    ASSERT_EQ(conn_connect(next.conn, HOST_PORT), 0);
+    answering = peers;
+    answering_count = 2;
+    answer_at = fake_now;
+    set_send_patience(0);   // the newcomer reads the host's resends first
+    netlib_set_clock_hook(ticking_clock);
+    int result = 0;
+    for (int i = 0; i < 20 && result == 0; i++)
+        result = server_send_to("/MSGx", 6, 1);
+    netlib_set_clock_hook(fake_clock);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(server_slot_occupied(1));
+    EXPECT_EQ(server_take_lost_client(), -1);
+    EXPECT_EQ(newcomer.conn->status, CONN_CONNECTED);
+    EXPECT_EQ(server_accept(), 3);
 }
 
 // Over UDP the host listens on the default port, and a peer's message over

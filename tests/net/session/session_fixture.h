@@ -22,7 +22,9 @@ inline const char *const HOST_PORT = "7";   // where the tests host on "Local Ho
 inline void start_network()
 {
     static const bool started = [] {
-        install_allegro(SYSTEM_NONE, &errno, nullptr);
+        // Installing again would reload the settings of the tests before.
+        if (!system_driver)
+            install_allegro(SYSTEM_NONE, &errno, nullptr);
         sockets::set_resolver_hook(sockets::resolve_loopback_only);
         return network_open(TEST_DATA_DIR) == 1;
     }();

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/lobby.h"
+#include "game/menu_loop.h"
 #include "game/session.h"
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
@@ -192,7 +194,8 @@ const JOIN_CASE join_cases[] = {
     {"welcome", {"/VER0.9.0", "/INIT99,3", "/pnm0,Hana", "/pnm1,Ann", "/MSGWelcome!", "/IDONE"}, -1, {}},
     {"late", {"/VER0.9.0", "/INIT99,2", "/pnm0,Hana", "/MSGWelcome!", "/LATE "}, 0,
      {"Unable to join.\nThe game has already started."}},
-    {"host shuts down", {"/VER0.9.0", "/INIT99,2", "/MSGServer is shutting down!", "/BYE"}, 0, {}},
+    {"host shuts down", {"/VER0.9.0", "/INIT99,2", "/MSGServer is shutting down!", "/BYE"}, 0,
+     {"The host has closed the session."}},
     {"other version", {"/VER0.8.1", "/INIT99,2", "/MSGWelcome!", "/IDONE"}, 0,
      {"Unable to join.\nThe host runs another version."}},
 };
@@ -312,6 +315,33 @@ TEST_F(SessionStart, ClientWhoseHostIsLostReturnsToTheMenuWithAMessage)
         close_peer(listener);
     }
     netlib_set_clock_hook(nullptr);
+}
+
+// The client's lobby as the game runs it, until the host's shutdown ends it.
+int lobby_until_closed()
+{
+    for (int i = 0; i < 5000 && !session_closed; i++, rest(1))
+        lobby_role_step();
+    return 0;
+}
+
+void no_game()
+{
+    ADD_FAILURE() << "no game starts";
+}
+
+// The host cancels its lobby: the client's session ends as the menu loop
+// ends it, and the player is told why.
+TEST_F(SessionStart, ClientWhoseHostClosesTheSessionIsToldSo)
+{
+    listen_on_local_host();
+    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE",
+                      "/MSGServer is shutting down!", "/BYE"};
+    session_mode = SESSION_JOIN;
+    ASSERT_EQ(start_session(), -1);
+    run_session({lobby_until_closed, no_game});
+    EXPECT_TRUE(session_closed);
+    EXPECT_EQ(shown, (TEXTS{"The host has closed the session."}));
 }
 
 class HostSession : public SessionStart {

@@ -94,18 +94,37 @@ TEST_F(HandshakeTest, MalformedRequestsMakeNoConnectionAndNoReply)
     EXPECT_EQ(drain(channel).size(), 0u);
 }
 
-TEST_F(HandshakeTest, RepeatAfterTheAcceptedConnectionClosedIsDropped)
+// Once the accepted connection has closed, a repeat of its request is a
+// stray copy when the client was heard on it (it had the reply), and a
+// client still waiting for the reply when it never was: that one is
+// answered as a new request.
+TEST_F(HandshakeTest, RepeatAfterTheAcceptedConnectionClosed)
 {
-    connect_raw_to_listener();
-    ASSERT_EQ(conn_close(accepted), 0);
-    ASSERT_EQ(channel_set_target(raw, "5000"), 0);
-    send_bytes(raw, connect_request(77));
-    EXPECT_EQ(conn_accept(listener), nullptr);
-    EXPECT_EQ(drain(raw).size(), 0u);
+    for (bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "heard" : "never heard");
+        connect_raw_to_listener();
+        if (heard) {
+            send_bytes(raw, {1, 0, 0, 0, 'h', 'i'});
+            pump(accepted);
+        }
+        ASSERT_EQ(conn_close(accepted), 0);
+        drain(raw);
+        ASSERT_EQ(channel_set_target(raw, "5000"), 0);
+        send_bytes(raw, connect_request(77));
+        CONNECTION* again = conn_accept(listener);
+        EXPECT_EQ(again != nullptr, !heard);
+        std::vector<DATAGRAM> replies = drain(raw);
+        EXPECT_EQ(replies.size(), heard ? 0u : 1u);
+        if (again) {
+            EXPECT_STREQ(conn_peer_address(again), channel_local_address(raw));
+        }
 
-    // A new request from the same sender is a new client.
-    send_bytes(raw, connect_request(78));
-    EXPECT_NE(conn_accept(listener), nullptr);
+        // A new request from the same sender is a new client.
+        send_bytes(raw, connect_request(78));
+        EXPECT_NE(conn_accept(listener), nullptr);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(HandshakeTest, ListenerMayCloseBeforeItsConnections)

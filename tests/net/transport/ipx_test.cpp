@@ -317,12 +317,10 @@ TEST(IpxDetect, BindFailureIsCodeThree)
 
 namespace {
 
+// A stream over the text itself: no file is written.
 std::FILE* config_file(const char* text)
 {
-    std::FILE* file = std::tmpfile();
-    std::fputs(text, file);
-    std::rewind(file);
-    return file;
+    return fmemopen(const_cast<char*>(text), std::strlen(text), "r");
 }
 
 }  // namespace

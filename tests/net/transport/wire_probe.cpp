@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -433,17 +434,17 @@ int main(int argc, char** argv)
         std::printf("skipped: no network namespace here\n");
         return 77;
     }
-    char folder[] = "/tmp/wire_probe.XXXXXX";
-    if (!mkdtemp(folder))
+    std::string folder = (std::filesystem::temp_directory_path() / "wire_probe.XXXXXX").string();
+    if (!mkdtemp(folder.data()))
         return 1;
-    std::string config = std::string(folder) + "/netlib.cfg";
+    std::string config = folder + "/netlib.cfg";
     std::FILE* file = std::fopen(config.c_str(), "w");
     std::fputs(CONFIG, file);
     std::fclose(file);
     probe_host(argv[1], config.c_str());
     probe_client(argv[1], config.c_str());
     std::remove(config.c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
     std::printf("%d passed, %d failed\n", checks - failures, failures);
     return failures ? 1 : 0;
 }

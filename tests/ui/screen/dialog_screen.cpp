@@ -65,7 +65,8 @@ void script_when_shown(int x, int y, int r, int g, int b, const std::string &xdo
     std::string pixel = std::string("import -window root -crop ") + crop +
                         " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'";
     std::string cmd = std::string("(i=0; while [ \"$(") + pixel + ")\" = '#" + background +
-                      "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done; " +
+                      "' ] && [ $i -lt " + std::to_string(HANG_SECONDS * 10) +
+                      " ]; do sleep 0.1; i=$((i + 1)); done; " +
                       "WIN=$(xdotool search --onlyvisible --name '" + TITLE +
                       "' | head -n 1); xdotool " + xdotool_args + ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -87,7 +87,7 @@ TEST_F(MessageBox, FormatsItsArgumentsAndCutsOverlongText)
 
 TEST_F(MessageBox, OkByKeyAndEscapeCloseIt)
 {
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     struct { int scancode, ascii, result; } cases[] = {
         {KEY_O, 'o', 4}, {KEY_ESC, 27, -1}, {KEY_ENTER, 13, 4},   // Ok has the focus
     };
@@ -101,7 +101,7 @@ TEST_F(MessageBox, OkByKeyAndEscapeCloseIt)
 
 TEST_F(MessageBox, ClickOnOkClosesItAndTheScreenComesBack)
 {
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     clear_to_color(screen, makecol(0, 128, 255));
     const DIALOG &ok = dlg_message[4];
     dialog_screen::script_when_shown(ok.x + 3, ok.y + 3, 0, 128, 255,
@@ -116,7 +116,7 @@ TEST_F(MessageBox, ClickOnOkClosesItAndTheScreenComesBack)
 
 TEST_F(MessageBox, PrintScreenSavesAScreenshot)
 {
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     std::remove("Screen00.pcx");
     press(KEY_PRTSCR);
     press(KEY_ESC, 27);
@@ -127,7 +127,7 @@ TEST_F(MessageBox, PrintScreenSavesAScreenshot)
 
 TEST_F(MessageBox, AlertShowsTheLinesWithOneButton)
 {
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     int fg = gui_fg_color, bg = gui_bg_color;
     clear_to_color(screen, makecol(0, 0, 0));
     dialog_screen::script_when_shown(SCREEN_W / 2, SCREEN_H / 2, 0, 0, 0,
@@ -143,7 +143,7 @@ protected:
 
     int enter(std::initializer_list<int> ascii_keys)
     {
-        WATCHDOG watchdog(20);
+        WATCHDOG watchdog;
         for (int k : ascii_keys)
             press(k == 27 ? KEY_ESC : k == 8 ? KEY_BACKSPACE : k == 13 ? KEY_ENTER : KEY_A, k);
         return enter_name(name);
@@ -177,7 +177,7 @@ TEST_F(NameEntry, ShiftTypesCapitals)
 
 TEST_F(NameEntry, TypedAndOkClickedOnTheKeyboard)
 {
-    WATCHDOG watchdog(30);
+    WATCHDOG watchdog;
     clear_to_color(screen, makecol(255, 0, 128));
     const DIALOG &ok = dlg_keyboard[KEYBOARD_OK];
     const DIALOG &panel = dlg_keyboard[0];

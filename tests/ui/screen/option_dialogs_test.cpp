@@ -63,16 +63,20 @@ TEST_F(OptionDialogs, OnlyAFileThatLoadsAsAThemeIsStored)
     EXPECT_FALSE(is_theme_loaded()) << "the check leaves nothing loaded";
 }
 
-TEST_F(OptionDialogs, AStoredThemeThatDoesNotLoadFallsBackToTheDefault)
+TEST_F(OptionDialogs, AStoredThemeThatDoesNotLoadGivesWayToTheDefaultAtStartUp)
 {
     std::string theme = game + "/deftheme.dat";
     write_theme(theme.c_str());
-    EXPECT_EQ(usable_theme(), theme);
+    check_stored_theme();
+    EXPECT_EQ(game_theme(), theme);
     EXPECT_EQ(shown, "");
     write_theme("fonts.dat");
-    EXPECT_EQ(usable_theme(), DEFAULT_THEME);
+    check_stored_theme();
+    EXPECT_EQ(game_theme(), DEFAULT_THEME);
     EXPECT_EQ(shown, "fonts.dat does not load:");
-    EXPECT_EQ(settings_theme(), DEFAULT_THEME) << "the default is stored in its place";
+    EXPECT_EQ(settings_theme(), "fonts.dat") << "the player's choice is kept";
+    EXPECT_EQ(choose_theme(theme.c_str()), 0);
+    EXPECT_EQ(game_theme(), theme) << "a theme chosen is played from the next game";
 }
 
 TEST_F(OptionDialogs, DisplayChoicesForTheNextStartSaySo)

@@ -97,7 +97,7 @@ TEST_F(Popup, AKeyQueuedBeforeTheOpenEndsTheDialogAtTheNextStep)
 
 TEST_F(Popup, RunToEndReturnsTheClosingRow)
 {
-    WATCHDOG watchdog(20);
+    WATCHDOG watchdog;
     press(KEY_O, 'o');
     EXPECT_EQ(open_popup_dialog(dlg_message, -1, 1), 4);
     EXPECT_EQ(popup_dialog_active(), 0);
