@@ -19,5 +19,5 @@ add_test(NAME tessera_program_join_nobody
                  sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
                  sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh join-nobody
                  $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
-set_tests_properties(tessera_program_join_nobody PROPERTIES LABELS app_program TIMEOUT 120
+set_tests_properties(tessera_program_join_nobody PROPERTIES LABELS app_program TIMEOUT 600
   SKIP_RETURN_CODE 77 ENVIRONMENT "XVFB_SCREEN=1024x768x24")

@@ -60,6 +60,16 @@ void network_options_dialog(char *server, char *nickname, int *type)
     write_network_settings(server, nickname, *type);
 }
 
+namespace {
+
+// A line of the wait, centred across the screen.
+void wait_line(BITMAP *page, FONT *f, const char *text, int y)
+{
+    textout_ex(page, f, text, (SCREEN_W - text_length(f, text)) / 2, y, col_yellow, -1);
+}
+
+} // namespace
+
 // Drawn on the shown page as a dialog draws, so each step costs only the
 // lines' own pixels. A connect nobody answers says so and waits on for ESC.
 void join_wait_step()
@@ -71,12 +81,12 @@ void join_wait_step()
     BITMAP *page = get_active_page();
     FONT *f = get_dialog_font();
     int w = std::max(text_length(f, text), text_length(f, nobody.c_str()));
-    int h = text_height(f), lines = nobody.empty() ? 1 : 2;
-    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h * lines) / 2;
-    rectfill(page, x - 8, y - 4, x + w + 7, y + h * lines + 3, col_dark_grey);
-    rect(page, x - 8, y - 4, x + w + 7, y + h * lines + 3, col_light_grey);
-    textout_centre_ex(page, f, text, SCREEN_W / 2, y, col_yellow, -1);
+    int h = text_height(f) * (nobody.empty() ? 1 : 2);
+    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h) / 2;
+    rectfill(page, x - 8, y - 4, x + w + 7, y + h + 3, col_dark_grey);
+    rect(page, x - 8, y - 4, x + w + 7, y + h + 3, col_light_grey);
+    wait_line(page, f, text, y);
     if (!nobody.empty())
-        textout_centre_ex(page, f, nobody.c_str(), SCREEN_W / 2, y + h, col_yellow, -1);
+        wait_line(page, f, nobody.c_str(), y + text_height(f));
     rest(10);
 }
