@@ -224,8 +224,10 @@ clock_of() {
         $2 >= after && index(substr($0, index($0, $3)), e) == 1 { print $2; exit }'
 }
 
-# A frozen peer goes on after the freeze.
+# A frozen peer goes on after the freeze. Looked for only where one is
+# planned: the wait loop runs five times a second, a process per peer each.
 thaw() {
+    case $plans in *--freeze-after*) ;; *) return ;; esac
     for dir in "$work"/peer*; do
         [ -f "$dir/thawed" ] && continue
         at=$(clock_of "$dir/out" freezing)
@@ -248,6 +250,7 @@ done
 # Starts each newcomer whose lobby is open; 1 while one waits.
 start_joiners() {
     waiting=0
+    [ -n "$joiners" ] || return 0
     lobbies=$(grep -c '^lobby open' "$work/peer1/out")
     for joiner in $(printf '%s' "$joiners" | awk '{ print $1 ":" $2 }'); do
         lobby=${joiner%:*} seat=${joiner#*:}
