@@ -132,14 +132,23 @@ key() {
     settle_from "$before" "key $*"
 }
 
-# A key that ends the program: its end is the change to wait for.
+# A key or click that ends the program: its end is the change to wait for,
+# and the screen is left alone while the window goes.
 last_key() {
     xdotool key "$@"
     finish
 }
 
+last_click() {
+    xdotool mousemove --window "$WIN" "$1" "$2"
+    settle
+    xdotool mousedown 1 sleep 0.2 mouseup 1
+    finish
+}
+
+# From xwd, as import grabs the server while it reads.
 shot() {
-    import -window root "$shots/$case-$1.png"
+    xwd -root -silent | convert xwd:- "$shots/$case-$1.png"
 }
 
 # The settings file after exit: "section key" gives the value.
@@ -242,15 +251,13 @@ methods)
         fi
         settle
         shot "$m"
-        click $QUIT
-        finish
+        last_click $QUIT
     done
     ;;
 quit)
     start -nosound
     shot menu
-    click $QUIT
-    finish
+    last_click $QUIT
     [ -s "$dir/tessera.ini" ] || fail "no settings file"
     expect_setting game game_dir "$game"
     ;;
@@ -278,8 +285,7 @@ display)
     shot message
     key Escape
     click $OPT_RETURN
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting video windowed 0
     expect_setting video width 1024
     expect_setting video height 768
@@ -293,8 +299,7 @@ sound)
     shot after
     click 322 378          # Ok
     click $OPT_RETURN
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting sound digi_volume 0
     # ALSA's complaints about a missing card are kept back; without a card
     # one line says that sound is off.
@@ -312,8 +317,7 @@ theme)
     xdotool type "$game/deftheme.dat"
     key Return
     click $OPT_RETURN
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting game theme "$game/deftheme.dat"
     ;;
 network)
@@ -331,8 +335,7 @@ network)
     shot lobby
     key Escape             # the lobby ends the session: the main menu
     shot left
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting network nickname Alice
     expect_setting network server 127.0.0.1
     expect_setting network type 2
@@ -366,8 +369,7 @@ stored-theme)
     shot message
     [ "$(brightness)" -le 5 ] || fail "the main menu came first"
     key o                  # Ok: the main menu
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting game theme fonts.dat
     ;;
 screenshot)
@@ -391,16 +393,14 @@ screenshot)
     [ -s "$dir/data/Screen01.pcx" ] || fail "no picture from the lobby"
     grep -q Screen01 "$dir/out" && fail "the lobby's line went to standard output"
     key Escape
-    click $QUIT
-    finish
+    last_click $QUIT
     ;;
 relative)
     # A game directory named relative to the start directory.
     ln -s "$game" "$dir/data"
     printf '[game]\ngame_dir = data\n' >"$dir/tessera.ini"
     start -nosound
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting game game_dir data
     ;;
 highscore)
@@ -410,8 +410,7 @@ highscore)
     shot table
     click 10 10
     shot back
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting highscore name0 Ada
     ;;
 latin1)
@@ -422,16 +421,14 @@ latin1)
         >>"$dir/tessera.ini"
     cp "$dir/tessera.ini" "$dir/before.ini"
     start -nosound
-    click $QUIT
-    finish
+    last_click $QUIT
     cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
     start -nosound
     click $OPTIONS
     click $OPT_SOUND
     click 322 378          # Ok: the volumes are written, and the whole file with them
     click $OPT_RETURN
-    click $QUIT
-    finish
+    last_click $QUIT
     expect_setting network nickname "$(printf 'Zo\303\253e')"
     expect_setting highscore name0 "$(printf 'J\303\274rgen')"
     ;;
@@ -441,8 +438,7 @@ blanks)
     printf '[network]\nnickname = Ann%100000s\n' "" >>"$dir/tessera.ini"
     cp "$dir/tessera.ini" "$dir/before.ini"
     start -nosound
-    click $QUIT
-    finish
+    last_click $QUIT
     cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
     ;;
 large)
@@ -456,8 +452,7 @@ large)
     wait_message && grep -q "kept as $dir/tessera.ini.large" "$dir/xmessage.txt" ||
         fail "no word of the large file"
     [ "$(window_size)" = 800x600 ] || fail "not the default size: $(window_size)"
-    click $QUIT
-    finish
+    last_click $QUIT
     [ ! -e "$dir/tessera.ini" ] || fail "a new settings file though nothing changed"
     [ "$(stat -c %s "$dir/tessera.ini.large")" = 314572800 ] || fail "the large file changed size"
     [ "$(head -c 21 "$dir/tessera.ini.large")" = "$(printf '[video]\nwidth = 1024')" ] ||

@@ -36,9 +36,10 @@ protected:
         set_uformat(format);
     }
     int format = get_uformat();
-    // Tests run side by side: each has a file of its own.
+    // Tests run side by side, in this build and others: each has a file of its own.
     std::string path = testing::TempDir() +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid()) + ".dat";
 };
 
 TEST_F(DatafileGuard, DamagedFilesAreRefused)

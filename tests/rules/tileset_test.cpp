@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,10 @@ protected:
     void SetUp() override
     {
         old_dir = fs::current_path();
+        // Another build's run of the same test may work beside this one.
         dir = fs::path(testing::TempDir()) /
-              ("tilesets_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tilesets_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy(fs::path(TEST_DATA_DIR) / "tilesets", dir);

@@ -471,7 +471,9 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         clear_recorded_texts();
         clear_to_color(screen, col_black);
         int result = -1;
-        WATCHDOG watchdog;   // a click that misses leaves the lobby open
+        // A click that misses leaves the lobby open; the loop waits for every
+        // picture of a large window first.
+        WATCHDOG watchdog(5 * HANG_SECONDS);
         std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
                                                      {{name, "", &dlg_game_setup[button]}});
         park_pointer();

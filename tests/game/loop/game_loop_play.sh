@@ -20,7 +20,8 @@ win=$(timeout 60 xdotool search --sync --onlyvisible --name "Tesseravale game lo
 # frame waits in Allegro's buffers.
 timeout 60 sh -c "until grep -q 'game window ready' '$out/log'; do sleep 0.1; done" ||
     fail "the game did not start"
-shot() { import -window root "$out/$1.png"; }
+# From xwd, as import grabs the server while it reads.
+shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
 seen() { grep -c "^$1" "$out/log"; }
 # Waits until the program has said $1 at least $2 times.
 wait_for() {

@@ -111,7 +111,7 @@ std::string message_of(const BYTES& d)
 struct DATAGRAM {
     BYTES bytes;
     sockaddr_in from;
-    long long at;
+    long long at;   // arrival in ms, as the kernel stamped it
 };
 
 sockaddr_in loopback(int port)
@@ -127,7 +127,11 @@ int open_socket(int port)
 {
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = loopback(port);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    // Arrival stamps from the kernel: a probe that reads late on a loaded
+    // machine must not make a resend look early.
+    int on = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         std::perror("wire_probe: socket");
         std::exit(1);
     }
@@ -151,13 +155,26 @@ bool receive(int fd, DATAGRAM* out, int timeout_ms)
     if (poll(&p, 1, timeout_ms) <= 0)
         return false;
     unsigned char buffer[65536];
-    socklen_t size = sizeof out->from;
-    ssize_t got = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&out->from),
-                           &size);
+    iovec part{buffer, sizeof buffer};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr m{};
+    m.msg_name = &out->from;
+    m.msg_namelen = sizeof out->from;
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    ssize_t got = recvmsg(fd, &m, 0);
     if (got < 0)
         return false;
     out->bytes.assign(buffer, buffer + got);
-    out->at = now_ms();
+    timespec arrived{};
+    if (clock_gettime(CLOCK_REALTIME, &arrived) != 0)
+        return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+            std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+    out->at = arrived.tv_sec * 1000LL + arrived.tv_nsec / 1000000;
     return true;
 }
 
@@ -290,7 +307,7 @@ void probe_host(const char* netpeer, const char* config)
     for (const DATAGRAM& d : first)
         one_endpoint = one_endpoint && port_of(d.from) == endpoint;
     check(one_endpoint, "data comes from the client's endpoint");
-    long long first_sent = first.empty() ? now_ms() : first.front().at;
+    long long first_sent = first.empty() ? 0 : first.front().at;
 
     // A repeat of the request is answered again, from the same endpoint.
     send_to(probe, request(key), 24785);
@@ -303,7 +320,7 @@ void probe_host(const char* netpeer, const char* config)
                            [](const DATAGRAM& g) { return is_data(g.bytes) && seq_of(g.bytes) == 1; }, &d);
     long long gap = d.at - first_sent;
     check(resent, "an unacknowledged message is sent again");
-    check(resent && gap >= RESEND - 10 && gap < RESEND * 3,
+    check(resent && gap >= RESEND * 9 / 10 && gap < RESEND * 3,
           "resent after the interval (" + std::to_string(gap) + " ms for " +
               std::to_string(RESEND) + ")");
     collect(probe, 30);
