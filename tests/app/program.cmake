@@ -5,11 +5,12 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/close_window.cpp)
 target_link_libraries(close_window PRIVATE PkgConfig::X11)
 foreach(case help size methods quit escape close display sound theme stored-theme network
-             screenshot relative highscore latin1 blanks large)
+             screenshot join-nobody relative highscore latin1 blanks large)
   # A case that hosts a session gets a network of its own: the game's port on
-  # the shared loopback may be taken by another test or build.
+  # the shared loopback may be taken by another test or build; so does the
+  # join that nobody may answer.
   set(private_network)
-  if(case MATCHES "^(network|screenshot)$")
+  if(case MATCHES "^(network|screenshot|join-nobody)$")
     set(private_network sh ${CMAKE_CURRENT_SOURCE_DIR}/net/private_network.sh)
   endif()
   add_test(NAME tessera_program_${case}
@@ -19,11 +20,3 @@ foreach(case help size methods quit escape close display sound theme stored-them
   set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 600
     SKIP_RETURN_CODE 77 ENVIRONMENT "XVFB_SCREEN=1024x768x24")
 endforeach()
-# A join that nobody answers, in a private network.
-add_test(NAME tessera_program_join_nobody
-         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/net/private_network.sh
-                 sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
-                 sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh join-nobody
-                 $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
-set_tests_properties(tessera_program_join_nobody PROPERTIES LABELS app_program TIMEOUT 600
-  SKIP_RETURN_CODE 77 ENVIRONMENT "XVFB_SCREEN=1024x768x24")

@@ -357,8 +357,7 @@ join-nobody)
     settle_from "$before" "ESC"
     shot escaped
     kill -0 "$pid" || fail "ESC ended the program"
-    click $QUIT
-    finish
+    last_click $QUIT
     ;;
 stored-theme)
     # A stored theme that does not load is named at start-up, before any
