@@ -73,11 +73,12 @@ int can_place_pawn(int x, int y, int column, int row, int player, int kind)
     }
 }
 
+// The supply first: it is the cheap test, and this runs every frame.
 int pawn_fits(int x, int y, int column, int row, int player, int kind)
 {
-    if (!can_place_pawn(x, y, column, row, player, kind))
+    if (get_player_supply(player, kind) < 1)
         return 0;
-    return get_player_supply(player, kind) >= 1 ? 1 : 0;
+    return can_place_pawn(x, y, column, row, player, kind) ? 1 : 0;
 }
 
 int find_pawn_cell(int x, int y, int player, int kind, int *column, int *row)

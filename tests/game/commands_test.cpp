@@ -15,6 +15,7 @@
 #include "game/game_options.h"
 #include "game/headless.h"
 #include "game/session.h"
+#include "game/chat_lines.h"
 #include "rules/board.h"
 #include "rules/deck.h"
 #include "rules/placement.h"
@@ -56,10 +57,6 @@ protected:
         return {0, 0};
     }
     void put_tile() { execute_command(format("/ptile%d,%d,%d", tile, spot.x, spot.y).c_str()); }
-    static const CHAT_LINE &last_chat_line()
-    {
-        return chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT];
-    }
     static void make_active(std::vector<int> active)
     {
         for (SEAT &seat : seats)

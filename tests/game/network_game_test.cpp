@@ -13,6 +13,7 @@
 #include "game/headless.h"
 #include "game/lobby.h"
 #include "game/session.h"
+#include "game/chat_lines.h"
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
@@ -268,11 +269,6 @@ bool start_greyed()
     return (dlg_game_setup[SETUP_START].flags & D_DISABLED) != 0;
 }
 
-std::string last_chat_line()
-{
-    return chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT].text;
-}
-
 // Seat 1 left the game the host left; seat 2 still plays it or shows its
 // final scores. The next game waits for seat 2's end of it: its ESC, or the
 // notice of a client that a start took out of it.
@@ -287,7 +283,7 @@ TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
         send_text(clients[0], "/LEAV2");
         serve_in_lobby();
         EXPECT_TRUE(start_greyed());
-        EXPECT_EQ(last_chat_line(), "Start waits for Player 3 to leave the last game");
+        EXPECT_STREQ(last_chat_line().text, "Start waits for Player 3 to leave the last game");
         send_text(clients[1], end_of_last_game);
         serve_in_lobby();
         EXPECT_FALSE(start_greyed());

@@ -1,4 +1,5 @@
 #include "game/session.h"
+#include "game/chat_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,7 @@ TEST(ChatRing, LinesAreCutTo127Characters)
 {
     std::string longer(300, 'x');
     add_chat_line(longer.c_str(), 0);
-    int slot = (chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT;
-    EXPECT_EQ(std::strlen(chat_lines[slot].text), 127u);
+    EXPECT_EQ(std::strlen(last_chat_line().text), 127u);
 }
 
 TEST(ChatRing, ClearingKeepsColoursAndPosition)

@@ -4,8 +4,8 @@
 #include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
-#include "net/session/game_link.h"
 #include "net/session/netlayer.h"
+#include "net/session/session_start.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 
@@ -77,7 +77,7 @@ void join_wait_step()
     static const char text[] = "Connecting... (ESC cancels)";
     std::string nobody;
     if (client_unanswered())
-        nobody = std::string("Nobody answers at ") + game_link().server_address + ".";
+        nobody = nobody_answers_text();
     BITMAP *page = get_active_page();
     FONT *f = get_dialog_font();
     int w = std::max(text_length(f, text), text_length(f, nobody.c_str()));

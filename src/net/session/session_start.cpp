@@ -30,8 +30,7 @@ void tell_why_session_ended()
 
 void tell_nobody_answers()
 {
-    std::string text = std::string("Nobody answers at ") + game_link().server_address + ".";
-    session_ui().show_message(text.c_str());
+    session_ui().show_message(nobody_answers_text().c_str());
 }
 
 // The options dialog; false when it was cancelled, which starts nothing.
@@ -186,4 +185,9 @@ void end_session()
     default:
         break;
     }
+}
+
+std::string nobody_answers_text()
+{
+    return std::string("Nobody answers at ") + game_link().server_address + ".";
 }

@@ -163,7 +163,7 @@ bool main_thread_sleeps()
 void click(const DIALOG &button)
 {
     xdotool_at(button.x + button.w / 2, button.y + button.h / 2, "mousedown 1");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
     while (!(*(volatile const int *)&button.flags & D_SELECTED) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -14,11 +14,13 @@ fail() {
     kill $pid 2>/dev/null
     exit 1
 }
-win=$(timeout 60 xdotool search --sync --onlyvisible --name "Tesseravale game loop test" | head -1)
+# Every wait gives up only after the hang limit of the other screen tests.
+hang=120
+win=$(timeout $hang xdotool search --sync --onlyvisible --name "Tesseravale game loop test" | head -1)
 [ -n "$win" ] || fail "no game window"
 # The game is set up once the program says so; input typed before its first
 # frame waits in Allegro's buffers.
-timeout 60 sh -c "until grep -q 'game window ready' '$out/log'; do sleep 0.1; done" ||
+timeout $hang sh -c "until grep -q 'game window ready' '$out/log'; do sleep 0.1; done" ||
     fail "the game did not start"
 # From xwd, as import grabs the server while it reads.
 shot() { xwd -root -silent | convert xwd:- "$out/$1.png"; }
@@ -27,7 +29,7 @@ seen() { grep -c "^$1" "$out/log"; }
 wait_for() {
     i=0
     until [ "$(seen "$1")" -ge "$2" ]; do
-        [ $i -lt 600 ] || fail "no '$1' number $2 after 60 s"
+        [ $i -lt $((hang * 10)) ] || fail "no '$1' number $2 after $hang s"
         kill -0 $pid 2>/dev/null || fail "the program ended"
         sleep 0.1
         i=$((i + 1))
@@ -64,7 +66,7 @@ done
 shot played
 [ "$(seen laid)" -eq 12 ] && [ "$(seen ended)" -eq 12 ] || fail "more tiles or turns than twelve"
 xdotool key --window "$win" Escape
-timeout 60 tail --pid=$pid -f /dev/null || fail "ESC did not end the game"
+timeout $hang tail --pid=$pid -f /dev/null || fail "ESC did not end the game"
 wait $pid
 status=$?
 cat "$out/log"

@@ -11,6 +11,7 @@
 #include "display/theme.h"
 #include "game/game_screen.h"
 #include "game/game_view.h"
+#include "game/chat_lines.h"
 #include "game/headless.h"
 #include "game/score_table.h"
 #include "game/session.h"
@@ -629,8 +630,7 @@ TEST_P(GameScreen, ScreenshotIsToldInTheChatBox)
     while (latched_key(KEY_F12))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     game_input();
-    const CHAT_LINE &newest = chat_lines[(chat_next + CHAT_LINE_COUNT - 1) % CHAT_LINE_COUNT];
-    EXPECT_EQ(std::string(newest.text), "Screenshot saved as " + dir + "Screen00.pcx");
+    EXPECT_EQ(std::string(last_chat_line().text), "Screenshot saved as " + dir + "Screen00.pcx");
     EXPECT_TRUE(exists("Screen00.pcx"));
     EXPECT_FALSE(exists("Screen01.pcx")) << "one tap, one picture";
     draw();
