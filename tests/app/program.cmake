@@ -13,8 +13,11 @@ foreach(case help size methods quit escape close display sound theme stored-them
   if(case MATCHES "^(network|screenshot|join-nobody)$")
     set(private_network sh ${CMAKE_CURRENT_SOURCE_DIR}/net/private_network.sh)
   endif()
+  # The X server starts outside that network: one inside would pick its
+  # display by the abstract socket, free there, and take over the socket file
+  # of a server another test runs on the same number.
   add_test(NAME tessera_program_${case}
-           COMMAND ${private_network} sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh ${private_network}
                    sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}
                    $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>)
   set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 600
