@@ -19,10 +19,12 @@ const char *const away_text = "The connection to the host was lost.\nThe session
 const char *const closed_text = "The host has closed the session.";
 
 // A session the host ended, by its goodbye or by falling silent; one the
-// player left needs no word.
+// player left needs no word. A goodbye that came is what happened.
 void tell_why_session_ended()
 {
-    if (int why = client_host_lost())
+    if (client_host_said_goodbye())
+        session_ui().show_message(closed_text);
+    else if (int why = client_host_lost())
         session_ui().show_message(why == CLIENT_AWAY ? away_text : silent_host_text);
     else if (game_link().session_facts().session_closed)
         session_ui().show_message(closed_text);
