@@ -359,7 +359,7 @@ int run_headless_session(const HEADLESS_PEER &peer)
     install_game_link();
     if (plan.clients.empty())
         plan.clients.push_back(0);
-    set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0});
+    set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0, nullptr});
     set_game_over_hook(print_result);
     network_open(nullptr);
     net_driver_type = driver_index(plan.driver);

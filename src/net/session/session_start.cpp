@@ -175,13 +175,13 @@ void end_session()
         send_command(command_buffer);
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/BYE");
         send_command(command_buffer);
-        server_close();
+        server_close(session_ui().closing_step);
         reset_relay();
         break;
     case SESSION_JOIN:
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
         send_command(command_buffer);
-        client_close();
+        client_close(session_ui().closing_step);
         tell_why_session_ended();
         break;
     default:
