@@ -212,7 +212,8 @@ void load_data()
     init_screen_update();
     install_game_link();
     set_session_ui(
-        SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step, 1});
+        SESSION_UI{show_session_message, network_options_dialog, nullptr, join_wait_step, 1,
+                   closing_wait_step});
 }
 
 void shut_down()
@@ -231,6 +232,7 @@ void shut_down()
 void close_button_callback()
 {
     quit_requested = 1;
+    close_presses.fetch_add(1);
 }
 
 int print_message(const char *text)

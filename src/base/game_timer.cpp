@@ -9,6 +9,7 @@
 std::atomic<int> pending_ticks{0};
 std::atomic<int> total_ticks{0};
 std::atomic<int> quit_requested{0};
+std::atomic<int> close_presses{0};
 
 int game_loop_ended;
 int redraw_requested = -1;

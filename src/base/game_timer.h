@@ -8,8 +8,10 @@
 // Written by Allegro's timer thread and the main thread.
 extern std::atomic<int> pending_ticks;
 extern std::atomic<int> total_ticks;
-// Set to 1 by the close-button callback on Allegro's window thread.
+// Set to 1 by the close-button callback on Allegro's window thread, which
+// also counts its presses: a wait can tell one made while it ran.
 extern std::atomic<int> quit_requested;
+extern std::atomic<int> close_presses;
 
 // Main thread only (0 or -1).
 extern int game_loop_ended;

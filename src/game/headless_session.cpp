@@ -50,6 +50,7 @@ const char *left_why;      // set by the peer's own way of leaving
 bool leaving_session;
 int seen_present[SEAT_COUNT];
 bool host_loss_told;
+steady::time_point goodbye_heard;   // when a staying client first saw the session closed
 
 void print_message(const char *text)
 {
@@ -116,26 +117,39 @@ int counted_clients()
     return count;
 }
 
-// Every client that played the last game has left it or the session (a
-// newcomer in a seat whose player quit is in the lobby already).
-bool clients_back()
+// The clients that played the last game and have left neither it nor the
+// session (a newcomer in a seat whose player quit is in the lobby already).
+int clients_still_in()
 {
-    bool back = true;
+    int in = 0;
     for (int seat = 1; seat < SEAT_COUNT; seat++) {
         played[seat] = played[seat] && seats[seat].present;
-        back = back && !(played[seat] && seats[seat].active);
+        in += played[seat] && seats[seat].active;
     }
-    return back;
+    return in;
+}
+
+bool clients_back()
+{
+    return clients_still_in() == 0;
+}
+
+// Those that mean to come back have: only the planned stayers are still on
+// the last game's final scores. A player would wait for them as well, or a
+// "/LEAV" crossing the start takes their seats out of the next game.
+bool clients_through()
+{
+    return clients_still_in() <= plan.stayers;
 }
 
 // As a player may: once Start is offered, unless this host does not wait.
 bool host_may_start()
 {
     size_t k = std::min(static_cast<size_t>(games_started), plan.clients.size() - 1);
-    clients_back();   // in every frame: it notes who is gone
+    bool through = clients_through();   // in every frame: it notes who is gone
     bool offered = !(dlg_game_setup[SETUP_START].flags & D_DISABLED);
     return games_started < plan.games && counted_clients() >= plan.clients[k] &&
-           (plan.start_early || offered);
+           (plan.start_early || (offered && through));
 }
 
 bool named_set(const TILESET *t)
@@ -173,7 +187,7 @@ bool lobby_done()
         return true;
     // The host ends the session once its clients have seen the last game out.
     return games_started == plan.games &&
-           (is_host ? plan.start_early || clients_back() : game_started != 0);
+           (is_host ? plan.start_early || clients_through() : game_started != 0);
 }
 
 int headless_lobby()
@@ -277,11 +291,17 @@ bool newcomer_present()
 }
 
 // On the final scores until the host moves on (its next game, or the
-// session's end), or, the first time, until a newcomer has joined.
+// session's end, and then for the time planned), or, the first time, until
+// a newcomer has joined.
 bool staying_on_scores()
 {
-    if (session_closed)
-        return false;
+    if (session_closed) {
+        if (!plan.stay_on_scores)
+            return false;
+        if (goodbye_heard == steady::time_point{})
+            goodbye_heard = steady::now();
+        return steady::now() - goodbye_heard < std::chrono::seconds(plan.stay_after_goodbye);
+    }
     return plan.stay_on_scores || (plan.stay_for_newcomer && games_started == 1 && !newcomer_present());
 }
 
@@ -359,7 +379,7 @@ int run_headless_session(const HEADLESS_PEER &peer)
     install_game_link();
     if (plan.clients.empty())
         plan.clients.push_back(0);
-    set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0});
+    set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0, nullptr});
     set_game_over_hook(print_result);
     network_open(nullptr);
     net_driver_type = driver_index(plan.driver);

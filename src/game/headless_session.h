@@ -34,6 +34,8 @@ struct HEADLESS_PEER {
     bool start_early = false;  // host: starts and ends without waiting for the clients
     bool count_welcomed = false;  // host: a client counts once welcomed, before it names its seat
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    int stay_after_goodbye = 0;   // client: staying, also this many seconds past the host's goodbye
+    int stayers = 0;              // host: clients of a game that ended and stay on its scores
     // client: on the final scores of its first game until somebody new joins
     bool stay_for_newcomer = false;
     std::string tileset;       // the file of the one catalogue set to play; all when empty

@@ -1,13 +1,14 @@
 #!/bin/sh
 # One scripted run of the real program on the current X display.
-# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW
+# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW HEADLESS
 # Screenshots land in ./program-shots/ of the working directory.
 set -u
-case=$1 tessera=$2 game=$3 closer=$4
+case=$1 tessera=$2 game=$3 closer=$4 headless=$5
 shots=$PWD/program-shots
 mkdir -p "$shots"
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+host_pid=
+trap '[ -z "$host_pid" ] || kill -KILL "$host_pid" 2>/dev/null; rm -rf "$dir"' EXIT
 
 # allegro_message runs xmessage and waits for it: the stub notes the text.
 mkdir "$dir/bin"
@@ -339,6 +340,42 @@ network)
     expect_setting network nickname Alice
     expect_setting network server 127.0.0.1
     expect_setting network type 2
+    ;;
+leave-wait)
+    # A headless host waits in its lobby for two clients; the program joins
+    # it, the host freezes, and the program leaves: its wait for the
+    # goodbye's acknowledgement shows on the screen, and ESC ends it, then
+    # the close button. Its resend interval stretches that wait far beyond
+    # the hang limit, so only the key or the button can end it.
+    mkdir "$dir/data" "$dir/host"
+    ln -s "$game"/* "$dir/data/"
+    printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/data/netlib.cfg"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    cp "$game"/standard.tts "$dir/host/"
+    (cd "$dir/host" && exec "$headless" --host 127.0.0.1 --clients 2 --tileset standard.tts) \
+        >"$dir/host/out" 2>&1 &
+    host_pid=$!
+    timeout $hang sh -c "until grep -q '^local seat 0' '$dir/host/out'; do sleep 0.05; done" ||
+        fail "the host did not start: $(cat "$dir/host/out")"
+    start -nosound
+    for quit_by in escape close; do
+        click $NEW_GAME
+        click 400 321      # "Join Network game"
+        click 292 398      # Ok: the join, then the lobby
+        shot "$quit_by-lobby"
+        kill -STOP "$host_pid"
+        key Escape         # the lobby ends the session: the goodbye waits
+        shot "$quit_by-waiting"
+        kill -0 "$pid" || fail "the program ended instead of waiting"
+        if [ $quit_by = escape ]; then
+            key Escape     # the main menu
+            shot escaped
+        else
+            "$closer" "$WIN" || fail "close_window"
+            finish
+        fi
+        kill -CONT "$host_pid"   # it takes the goodbye and frees the seat
+    done
     ;;
 join-nobody)
     # Nobody hosts at 127.0.0.1 (run it in a private network): the connect

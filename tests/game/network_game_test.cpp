@@ -292,6 +292,33 @@ TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
     }
 }
 
+// The host left its final scores while seat 2 still shows its own: a game
+// that is over holds up no start. Start is offered at once, with no word of
+// seat 2, and the "/BACK" that the start brings from those scores keeps the
+// seat in the new game and goes to nobody.
+TEST_F(NetworkGame, AClientOnTheFinalScoresHoldsUpNoStart)
+{
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    tileset_selected.assign(1, 1);
+    while (bot_move()) {
+    }
+    ASSERT_TRUE(game_over);
+    leave_game();
+    send_text(clients[0], "/LEAV2");
+    serve_in_lobby();
+    EXPECT_FALSE(start_greyed());
+    for (const CHAT_LINE &line : chat_lines)
+        EXPECT_EQ(std::string(line.text).find("Start waits"), std::string::npos) << line.text;
+    play_as(SESSION_HOST, 0);
+    for (RAW_PEER &peer : clients)
+        peer.inbox.clear();
+    send_text(clients[1], "/BACK");
+    tick(true);
+    drain(clients[0]);
+    EXPECT_TRUE(seats[2].active);
+    EXPECT_EQ(clients[0].inbox, TEXTS{});
+}
+
 // A newcomer welcomed in the lobby takes part in the next game only once
 // every peer has run its "/pnm" and "/JOIN": until then the game waits for
 // it, or for its going.
@@ -319,13 +346,14 @@ TEST_F(NetworkGame, StartWaitsForANewcomerToFinishJoining)
     }
 }
 
-// A host that starts without waiting (one built otherwise, or a test's):
-// a "/LEAV" arriving after the start is that seat leaving the new game, on
-// every peer alike, whichever game it was sent from.
+// The host starts while seat 2 still shows the final scores: a "/LEAV"
+// arriving after the start is that seat leaving the new game, on every peer
+// alike, whichever game it was sent from.
 TEST_F(NetworkGame, ALeaveAfterTheStartTakesTheSeatOutOfTheNewGame)
 {
     ASSERT_NO_FATAL_FAILURE(host_game());
-    tick(false);
+    while (bot_move()) {
+    }
     leave_game();
     serve_in_lobby();
     play_as(SESSION_HOST, 0);

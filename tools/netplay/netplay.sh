@@ -27,9 +27,11 @@
 #   every peer's "netlib.cfg" (default: the library's).
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
-#   client-killed, host-killed, soak, linger-join, join-at-start; for dead,
-#   frozen and slow peers clients-killed, lobby-killed, client-frozen,
-#   frozen-kept, slow-resend.
+#   client-killed, host-killed, soak, linger-join, join-at-start,
+#   scores-stay, scores-stay-one, scores-after-bye; for dead, frozen and
+#   slow peers clients-killed, lobby-killed, client-frozen, frozen-kept,
+#   slow-resend. The host is told how many clients plan --stay-on-scores
+#   (--stayers): it does not wait for them to leave a game that is over.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -73,6 +75,14 @@ scenario() {
         # the newcomer is let in, and the next game waits for that client.
         games=2 clients=2
         plan p "0 --clients 2,3"; plan p "1 --stay-for-newcomer"; join j "2 3 --games 1" ;;
+    # A client on its final scores holds up neither the host's next game,
+    # which brings it in, nor the session's end; alone, or among others
+    # who come back.
+    scores-stay) games=2 clients=1; plan p "1 --stay-on-scores" ;;
+    scores-stay-one) games=2 clients=3; plan p "2 --stay-on-scores" ;;
+    # Still on the final scores 20 s after the host's goodbye: told that
+    # the host closed the session, and never that it stopped answering.
+    scores-after-bye) clients=2; plan p "1 --stay-on-scores --stay-after-goodbye 20" ;;
     join-at-start)
         # Through 30 % loss, the host starts the moment it has welcomed its
         # second client, before that one has its reply or names its seat; a
@@ -118,7 +128,7 @@ join() {
 
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
-scenarios="$scenarios linger-join join-at-start"
+scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac
@@ -164,7 +174,9 @@ host_address=127.0.0.1 join_address=127.0.0.1
 
 # The runner arguments of every process, one per line: "SEAT ARGS".
 processes() {
-    printf '0 --host %s --clients %s\n' "$host_address" "$clients"
+    stayers=$(printf '%s' "$plans" | grep -c -- '--stay-on-scores')
+    printf '0 --host %s --clients %s' "$host_address" "$clients"
+    [ "$stayers" = 0 ] && echo || echo " --stayers $stayers"
     seat=1
     while [ $seat -le "$clients" ]; do
         printf '%s --join %s\n' $seat "$join_address"
@@ -340,11 +352,14 @@ for dir in "$work"/peer*; do
     took=$(awk '/^session start took/ { print $4 }' "$dir/out")
     [ -n "$kind" ] && echo "newcomer seat $1: join ended after ${took:-?} ms, exit $status"
     [ -n "$kind" ] && [ "${took:-99999}" -gt 15000 ] && expected="a join within 15 s"
-    # A client that stays to the end hears the host's goodbye; one that was
-    # frozen comes back to hear that it lost the host.
+    # A client that stays to the end hears the host's goodbye and is told
+    # so, never that the host stopped answering; one that was frozen comes
+    # back to hear that it lost the host.
     goodbye=1
     [ "$expected" = 0 ] && [ "$1" != 0 ] && ! grep -Eq -- '--(quit|leave)-after' "$dir/plan" &&
-        ! grep -q '^session over: closed by the host' "$dir/out" && goodbye=0
+        { ! grep -q '^session over: closed by the host' "$dir/out" ||
+            ! grep -q '^message: The host has closed the session' "$dir/out" ||
+            grep -aq 'Server is not responding!' "$dir/out"; } && goodbye=0
     grep -q -- '--freeze-after' "$dir/plan" &&
         ! grep -aq 'message: The connection to the host was lost' "$dir/out" && goodbye=0
     if [ "$status" != "$expected" ] || [ $goodbye = 0 ]; then

@@ -6,6 +6,7 @@
 //                  [--esc-after T] [--freeze-after T] [--any-turn]
 //                  [--start-early] [--stay-on-scores] [--keep-seats]
 //                  [--stay-for-newcomer] [--count-welcomed]
+//                  [--stay-after-goodbye SECONDS] [--stayers N]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -50,7 +51,8 @@ struct OPTIONS {
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
                  "                        [--esc-after T] [--freeze-after T] [--any-turn]\n"
                  "                        [--start-early] [--stay-on-scores] [--keep-seats]\n"
-                 "                        [--stay-for-newcomer] [--count-welcomed]\n");
+                 "                        [--stay-for-newcomer] [--count-welcomed]\n"
+                 "                        [--stay-after-goodbye SECONDS] [--stayers N]\n");
     std::exit(2);
 }
 
@@ -112,6 +114,10 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
         peer.driver = value;
     } else if (arg == "--games") {
         peer.games = static_cast<int>(parse_number(value, 1, INT_MAX));
+    } else if (arg == "--stay-after-goodbye") {
+        peer.stay_after_goodbye = static_cast<int>(parse_number(value, 0, 3600));
+    } else if (arg == "--stayers") {
+        peer.stayers = static_cast<int>(parse_number(value, 0, 7));
     } else {
         for (int kind = 0; kind < EVENT_KINDS; kind++)
             if (arg == events[kind]) {

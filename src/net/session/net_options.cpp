@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "base/game_timer.h"
 
 namespace {
 
@@ -62,31 +65,50 @@ void network_options_dialog(char *server, char *nickname, int *type)
 
 namespace {
 
-// A line of the wait, centred across the screen.
-void wait_line(BITMAP *page, FONT *f, const char *text, int y)
+// The lines of a wait, each centred, in a box in the middle of the screen.
+// Drawn on the shown page as a dialog draws, so each step costs only the
+// lines' own pixels.
+void wait_box(const std::vector<std::string> &lines)
 {
-    textout_ex(page, f, text, (SCREEN_W - text_length(f, text)) / 2, y, col_yellow, -1);
+    BITMAP *page = get_active_page();
+    FONT *f = get_dialog_font();
+    int w = 0, h = text_height(f) * static_cast<int>(lines.size());
+    for (const std::string &line : lines)
+        w = std::max(w, text_length(f, line.c_str()));
+    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h) / 2;
+    rectfill(page, x - 8, y - 4, x + w + 7, y + h + 3, col_dark_grey);
+    rect(page, x - 8, y - 4, x + w + 7, y + h + 3, col_light_grey);
+    for (const std::string &line : lines) {
+        textout_ex(page, f, line.c_str(), (SCREEN_W - text_length(f, line.c_str())) / 2, y,
+                   col_yellow, -1);
+        y += text_height(f);
+    }
 }
 
 } // namespace
 
-// Drawn on the shown page as a dialog draws, so each step costs only the
-// lines' own pixels. A connect nobody answers says so and waits on for ESC.
+// A connect nobody answers says so and waits on for ESC.
 void join_wait_step()
 {
-    static const char text[] = "Connecting... (ESC cancels)";
-    std::string nobody;
+    std::vector<std::string> lines = {"Connecting... (ESC cancels)"};
     if (client_unanswered())
-        nobody = nobody_answers_text();
-    BITMAP *page = get_active_page();
-    FONT *f = get_dialog_font();
-    int w = std::max(text_length(f, text), text_length(f, nobody.c_str()));
-    int h = text_height(f) * (nobody.empty() ? 1 : 2);
-    int x = (SCREEN_W - w) / 2, y = (SCREEN_H - h) / 2;
-    rectfill(page, x - 8, y - 4, x + w + 7, y + h + 3, col_dark_grey);
-    rect(page, x - 8, y - 4, x + w + 7, y + h + 3, col_light_grey);
-    wait_line(page, f, text, y);
-    if (!nobody.empty())
-        wait_line(page, f, nobody.c_str(), y + text_height(f));
+        lines.push_back(nobody_answers_text());
+    wait_box(lines);
     rest(10);
+}
+
+// Only a press made during the wait ends it: the ESC that left the lobby,
+// or the close button that ended the game, began it.
+int closing_wait_step(int first)
+{
+    static int presses;
+    if (first) {
+        clear_keybuf();
+        presses = close_presses.load();
+    }
+    wait_box({"Leaving the session... (ESC leaves at once)"});
+    bool escape = false;
+    while (keypressed())
+        escape = (readkey() >> 8) == KEY_ESC || escape;
+    return escape || close_presses.load() != presses;
 }

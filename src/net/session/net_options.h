@@ -15,4 +15,8 @@ char *network_driver_list_getter(int index, int *size);
 // One step of the join's wait for the host: "Connecting... (ESC cancels)"
 // in the middle of the screen, then a short rest.
 void join_wait_step();
+// One step of a session's closing wait for the peers: "Leaving the
+// session... (ESC leaves at once)" in the middle of the screen; 1 once ESC
+// or the window's close button has been pressed since the wait began.
+int closing_wait_step(int first);
 

@@ -1,5 +1,6 @@
 #include "net/session/netlayer.h"
 #include "net/transport/conn_settings.h"
+#include "net/transport/wconn.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,12 +152,25 @@ void keep_others_going(const CONNECTION *waiting)
         parked.push_back(conn);
 }
 
+bool is_goodbye(const void *message, int length)
+{
+    return length == sizeof "/bye" && (std::memcmp(message, "/bye", sizeof "/bye") == 0 ||
+                                       std::memcmp(message, "/BYE", sizeof "/BYE") == 0);
+}
+
+// One try; 0 queued. A goodbye is the last message and does not wait for a
+// full window: it takes the place the window keeps free.
+int send_once(CONNECTION *conn, const void *msg, int len)
+{
+    return is_goodbye(msg, len) ? conn_send_last(conn, msg, len) : conn_send(conn, msg, len);
+}
+
 // Repeats a send while the window is full; PEER_ANSWERS once queued, else
 // why the peer counts as gone (out of patience: silent).
 int send_patiently(CONNECTION *conn, LINK &link, const void *msg, int len)
 {
     int start = netlib_clock();
-    while (conn_send(conn, msg, len) != 0) {
+    while (send_once(conn, msg, len) != 0) {
         int state = link_state(conn, link);
         if (state != PEER_ANSWERS)
             return state;
@@ -190,11 +204,6 @@ int receive_from(CONNECTION *conn, void *buf)
     return length;
 }
 
-bool is_goodbye(const char *message)
-{
-    return std::strcmp(message, "/bye") == 0 || std::strcmp(message, "/BYE") == 0;
-}
-
 void let_go(CONNECTION *conn, int stay_ms, int wait_ms)
 {
     int now = netlib_clock();
@@ -209,7 +218,7 @@ bool goodbye_among_rest(CONNECTION *conn)
     char buffer[MESSAGE_LIMIT + 1];
     bool goodbye = false;
     for (int length; (length = receive_from(conn, buffer)) != 0;)
-        goodbye = goodbye || (length > 0 && is_goodbye(buffer));
+        goodbye = goodbye || is_goodbye(buffer, length);
     return goodbye;
 }
 
@@ -238,17 +247,26 @@ bool close_parted()
     return !letting_go.empty();
 }
 
-void wait_for_partings()
+// Until every connection let go is done, or `step` ends the wait.
+void wait_for_partings(CLOSING_STEP step)
 {
-    while (close_parted())
+    for (int first = 1; close_parted(); first = 0) {
+        if (step && step(first)) {
+            for (LETTING_GO &gone : letting_go)
+                conn_close(gone.conn);
+            letting_go.clear();
+            return;
+        }
         poll_pause();
+    }
 }
 
 // A peer given up on is told goodbye, in case it is only slow, and given
-// the parting time to take it.
+// the parting time to take it. It is given up on for a window that stayed
+// full, so the goodbye goes past the window.
 void part_with_goodbye(CONNECTION *conn, const char *goodbye)
 {
-    conn_send(conn, goodbye, static_cast<int>(std::strlen(goodbye)) + 1);
+    send_once(conn, goodbye, static_cast<int>(std::strlen(goodbye)) + 1);
     let_go(conn, 0, PARTING_MS);
 }
 
@@ -340,7 +358,7 @@ int server_open_at(int driver_index, const char *local)
     return 0;
 }
 
-void server_close()
+void server_close(CLOSING_STEP step)
 {
     // The goodbye must reach every client that is still there, and the
     // client's answer be heard.
@@ -353,7 +371,7 @@ void server_close()
     for (CONNECTION *conn : parked)
         let_go(conn, 0, dead_peer_ms);
     parked.clear();
-    wait_for_partings();
+    wait_for_partings(step);
     if (listen_conn)
         conn_close(listen_conn);
     listen_conn = nullptr;
@@ -461,13 +479,13 @@ int client_open(const char *address, int driver_index)
     return 0;
 }
 
-int client_close()
+int client_close(CLOSING_STEP step)
 {
     put_back.clear();
     // Nobody waits on the answer to a host's goodbye.
     let_go(server_conn, 0, host_said_goodbye ? PARTING_MS : dead_peer_ms);
     server_conn = nullptr;
-    wait_for_partings();
+    wait_for_partings(step);
     return 0;
 }
 
@@ -480,7 +498,8 @@ int client_connect_progress()
         conn_close(server_conn);
         server_conn = nullptr;
     }
-    if (progress <= 0)
+    // A host that said goodbye is no longer watched: the session is over.
+    if (progress <= 0 || host_said_goodbye)
         return progress;
     if (!host_connected) {
         host_connected = 1;
@@ -503,11 +522,16 @@ int client_host_lost()
     return host_was_lost;
 }
 
+int client_host_said_goodbye()
+{
+    return host_said_goodbye;
+}
+
 int client_receive(void *buf)
 {
     if (put_back.empty()) {
         int length = server_conn ? receive_from(server_conn, buf) : 0;
-        host_said_goodbye = host_said_goodbye || (length > 0 && is_goodbye(static_cast<char *>(buf)));
+        host_said_goodbye = host_said_goodbye || is_goodbye(buf, length);
         return length;
     }
     int length = static_cast<int>(put_back.size());
@@ -525,6 +549,12 @@ int client_send(const void *msg, int len)
 {
     if (!server_conn || !fits(len))
         return -1;
+    // A host that said goodbye is on its way out: a send is tried once, and
+    // its acknowledgements are neither awaited nor missed.
+    if (host_said_goodbye) {
+        send_once(server_conn, msg, len);
+        return 0;
+    }
     int state = send_patiently(server_conn, host_link, msg, len);
     if (state == PEER_ANSWERS)
         return 0;

@@ -31,18 +31,24 @@ int server_open(int driver_index);
 int server_open_at(int driver_index, const char *local);
 // What server_open listens on from now on (a headless host names it).
 void set_listen_address(const char *local);
+// What a closing runs between two polls of its wait for the peers (`first`
+// nonzero the first time): it may show the wait, and ends it at once by
+// answering nonzero, which closes what is still open.
+typedef int (*CLOSING_STEP)(int first);
+
 // Closes every client's connection once it has said goodbye ("/bye"), or
 // acknowledged what it was sent and had the parting time since to say it;
 // at most the dead-peer bound for all together. Then the listener.
-void server_close();
+void server_close(CLOSING_STEP step = nullptr);
 // Slot + 1 of a newly accepted client, or 0.
 int server_accept();
 // Length of the lowest slot's waiting message, or 0; the slot goes through
 // `slot`. `buf` holds MESSAGE_LIMIT + 1 bytes: a NUL follows the message.
 // A message over the limit is dropped, so it never blocks its client.
 int server_receive(void *buf, int *slot);
-// Sends wait for the connection's window. A client that takes nothing for
-// the send patience is dropped as by watch_clients. 0 sent or slot free; -1
+// Sends wait for the connection's window, except a goodbye ("/BYE",
+// "/bye"), which goes past a full one. A client that takes nothing for the
+// send patience is dropped as by watch_clients. 0 sent or slot free; -1
 // refused (too long) or the client lost.
 int server_send_to(const void *msg, int len, int slot);
 int server_send_all(const void *msg, int len);
@@ -69,10 +75,11 @@ int client_open(const char *address, int driver_index);
 // Lets the last messages reach the host, then closes; 0. A client that
 // quits waits up to the dead-peer bound, as the host's closing does; one
 // that answers its host's goodbye ("/BYE") at most the parting time.
-int client_close();
+int client_close(CLOSING_STEP step = nullptr);
 // 1 connected, 0 still connecting, -1 failed or no connection. Once
-// connected it watches the host as watch_clients does the clients; a host
-// given up on is told goodbye ("/bye") and let go for the parting time.
+// connected it watches the host as watch_clients does the clients, until
+// the host says goodbye; a host given up on is told goodbye ("/bye") and
+// let go for the parting time.
 int client_connect_progress();
 // 1 while a connect has had no answer for the dead-peer bound.
 int client_unanswered();
@@ -82,6 +89,9 @@ int client_unanswered();
 // the host has let it go.
 enum { HOST_SILENT = 1, CLIENT_AWAY = 2 };
 int client_host_lost();
+// 1 once the host's goodbye ("/BYE") has come: the session is closed, and
+// the host neither watched nor waited for any more.
+int client_host_said_goodbye();
 // Length, 0 when nothing waits, -1 when the waiting message was over the
 // limit (it is dropped). `buf` as for server_receive.
 int client_receive(void *buf);
@@ -89,7 +99,8 @@ int client_receive(void *buf);
 // first. A step that meets what a later step must run leaves it so.
 void client_put_back(const void *msg, int len);
 // 0 sent; -1 when refused (too long, no connection) or the host took
-// nothing for the send patience, which gives it up.
+// nothing for the send patience, which gives it up. After the host's
+// goodbye a send is tried once, and waits for nothing.
 int client_send(const void *msg, int len);
 
 // The pause between two polls of a wait, 10 ms: a real sleep, which

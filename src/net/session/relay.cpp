@@ -212,7 +212,7 @@ void host_left_game(int game_over)
 
 int seat_in_last_game(int seat)
 {
-    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat];
+    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat] && !left_game_over;
 }
 
 int newcomer_joining()

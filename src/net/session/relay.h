@@ -18,8 +18,10 @@ void serve_clients(void (*before_command)() = nullptr);
 // relayed, and newcomers come in.
 void host_left_game(int game_over);
 
-// A seat still in the game the host left: the host's next game waits for
-// its "/LEAV" or "/BACK", or for its quit.
+// A seat still playing the game the host left while it ran: the host's next
+// game waits for its "/LEAV" or "/BACK", or for its quit. One that only
+// shows the final scores holds nothing up: the start commands bring it into
+// the next game ("/BACK").
 int seat_in_last_game(int seat);
 
 // A newcomer has been welcomed and has not yet sent "/join": the next game

@@ -19,10 +19,12 @@ const char *const away_text = "The connection to the host was lost.\nThe session
 const char *const closed_text = "The host has closed the session.";
 
 // A session the host ended, by its goodbye or by falling silent; one the
-// player left needs no word.
+// player left needs no word. A goodbye that came is what happened.
 void tell_why_session_ended()
 {
-    if (int why = client_host_lost())
+    if (client_host_said_goodbye())
+        session_ui().show_message(closed_text);
+    else if (int why = client_host_lost())
         session_ui().show_message(why == CLIENT_AWAY ? away_text : silent_host_text);
     else if (game_link().session_facts().session_closed)
         session_ui().show_message(closed_text);
@@ -173,13 +175,13 @@ void end_session()
         send_command(command_buffer);
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/BYE");
         send_command(command_buffer);
-        server_close();
+        server_close(session_ui().closing_step);
         reset_relay();
         break;
     case SESSION_JOIN:
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
         send_command(command_buffer);
-        client_close();
+        client_close(session_ui().closing_step);
         tell_why_session_ended();
         break;
     default:

@@ -27,7 +27,7 @@ int escape_key()
     return 1;
 }
 
-const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause, 0};
+const SESSION_UI defaults = {print_message, keep_options, escape_key, poll_pause, 0, nullptr};
 SESSION_UI current = defaults;
 
 template <typename F>
@@ -45,6 +45,7 @@ void set_session_ui(const SESSION_UI &ui)
     current.escape_held = chosen(ui.escape_held, defaults.escape_held);
     current.wait_step = chosen(ui.wait_step, defaults.wait_step);
     current.join_waits_for_escape = ui.join_waits_for_escape;
+    current.closing_step = ui.closing_step;
 }
 
 const SESSION_UI &session_ui()

@@ -188,11 +188,16 @@ void wconn_process(CONNECTION* conn)
     receive_pass(s);
 }
 
-int wconn_send(CONNECTION* conn, const void* data, int length)
+namespace {
+
+// At most size - 1 messages are unacknowledged at a time; the last one of
+// a connection may take the place kept free.
+int queue_message(CONNECTION* conn, const void* data, int length, bool last)
 {
     WCONN_STATE* s = wconn_state(conn);
     const std::uint32_t size = static_cast<std::uint32_t>(s->out_slots.size());
-    if (length <= 0 || length > message_limit(conn->driver) || s->out_next - s->out_base >= size - 1) {
+    const std::uint32_t room = last ? size : size - 1;
+    if (length <= 0 || length > message_limit(conn->driver) || s->out_next - s->out_base >= room) {
         wconn_process(conn);
         return -1;
     }
@@ -209,6 +214,20 @@ int wconn_send(CONNECTION* conn, const void* data, int length)
     std::memcpy(slot.packet.data() + WCONN_HEADER_SIZE, data, static_cast<std::size_t>(length));
     wconn_process(conn);
     return 0;
+}
+
+}  // namespace
+
+int wconn_send(CONNECTION* conn, const void* data, int length)
+{
+    return queue_message(conn, data, length, false);
+}
+
+int conn_send_last(CONNECTION* conn, const void* data, int length)
+{
+    if (conn->driver->conn_send != wconn_send)
+        return conn_send(conn, data, length);
+    return queue_message(conn, data, length, true);
 }
 
 int wconn_receive(CONNECTION* conn, void* buffer, int capacity)

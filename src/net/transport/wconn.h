@@ -79,6 +79,10 @@ extern TRANSPORT_DRIVER wrapper_driver;
 int wconn_create(CONNECTION* conn, const char* local);
 int wconn_destroy(CONNECTION* conn);
 int wconn_send(CONNECTION* conn, const void* data, int length);  // 0 queued, -1 refused
+// As conn_send, for a connection's last message (a goodbye): it may take the
+// one place the window keeps free, so that it goes out while the window is
+// full. Drivers with connections of their own send it as any other.
+int conn_send_last(CONNECTION* conn, const void* data, int length);
 int wconn_receive(CONNECTION* conn, void* buffer, int capacity); // length, 0, -1 too long
 int wconn_peek(CONNECTION* conn);
 int wconn_skip(CONNECTION* conn);

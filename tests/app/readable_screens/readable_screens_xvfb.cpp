@@ -410,6 +410,14 @@ TEST_F(ReadableScreens, JoinWaitNobodyAnswers)
     netlib_set_clock_hook(nullptr);
 }
 
+// The wait of a session's end for the peers' last acknowledgements.
+TEST_F(ReadableScreens, ClosingWait)
+{
+    draw_menu_background();
+    closing_wait_step(1);
+    expect_screen_readable("closing_wait", {"Leaving the session... (ESC leaves at once)"});
+}
+
 // The characters an edit row shows, left to right, as last drawn there,
 // without the blank of the cursor's cell.
 std::string shown_in(const DIALOG &box, const std::vector<TEXT_DRAW> &drawn)

@@ -61,6 +61,18 @@ protected:
         return "(nothing)";
     }
 
+    // The real client connected to a raw host: `listener` listens where the
+    // client connects, `host` is its end of the connection.
+    void connect_client(RAW_PEER &listener, RAW_PEER &host)
+    {
+        listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
+        ASSERT_EQ(conn_listen(listener.conn), 0);
+        ASSERT_EQ(client_open(HOST_PORT, local), 1);
+        for (int round = 0; round < 500 && (!host.conn || client_connect_progress() == 0); round++)
+            host.conn = host.conn ? host.conn : conn_accept(listener.conn);
+        ASSERT_EQ(client_connect_progress(), 1);
+    }
+
     int local = -1;
     RAW_PEER peers[9];
 };
@@ -387,11 +399,7 @@ TEST_F(NetLayerWatch, ClientGivesUpOnItsHostWithAGoodbye)
                  {"client away", DEAD_PEER_MS + 1, DEAD_PEER_MS + 1, CLIENT_AWAY}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
-        ASSERT_EQ(conn_listen(listener.conn), 0);
-        ASSERT_EQ(client_open(HOST_PORT, local), 1);
-        for (int round = 0; round < 500 && (!host.conn || client_connect_progress() == 0); round++)
-            host.conn = host.conn ? host.conn : conn_accept(listener.conn);
+        ASSERT_NO_FATAL_FAILURE(connect_client(listener, host));
         pass_15_seconds([&](int ms) {
             drain(host);   // an answering host
             ASSERT_EQ(client_connect_progress(), 1) << ms;
@@ -437,12 +445,7 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
         answering_count = 2;
     };
     auto client_says_bye = [&](bool goodbye_first) {
-        listener.conn = conn_open(driver_id(LOCAL_HOST_NAME), HOST_PORT);
-        ASSERT_EQ(conn_listen(listener.conn), 0);
-        ASSERT_EQ(client_open(HOST_PORT, local), 1);
-        for (int round = 0; round < 500 && (!peers[0].conn || client_connect_progress() == 0); round++)
-            peers[0].conn = peers[0].conn ? peers[0].conn : conn_accept(listener.conn);
-        ASSERT_EQ(client_connect_progress(), 1);
+        ASSERT_NO_FATAL_FAILURE(connect_client(listener, peers[0]));
         if (goodbye_first) {
             send_text(peers[0], "/BYE");
             char buffer[MESSAGE_LIMIT + 1];
@@ -459,7 +462,7 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
         std::function<void(bool)> say_bye;
         std::function<void()> close;
         int waited_for_answer, waited_for_goodbye_first;
-    } sides[] = {{"/BYE", host_says_bye, server_close, PARTING_MS, 0},
+    } sides[] = {{"/BYE", host_says_bye, [] { server_close(); }, PARTING_MS, 0},
                  {"/bye", client_says_bye, [] { client_close(); }, 0, PARTING_MS}};
     for (const auto &side : sides) {
         const struct {
@@ -489,6 +492,151 @@ TEST_F(NetLayerWatch, ClosingWaitsForTheGoodbyeUpToTheBound)
             }
         }
     }
+}
+
+// A peer given up on because its window stayed full is still told goodbye,
+// after what the window held: the goodbye goes past the full window. The
+// host gives up a client that takes nothing, a client its host; each peer
+// then catches up while the one that gave up lets it go.
+TEST_F(NetLayerWatch, APeerGivenUpForAFullWindowGetsItsGoodbye)
+{
+    RAW_PEER &listener = peers[8], &peer = peers[0];
+    const struct {
+        const char *goodbye;
+        std::function<void()> connect;
+        std::function<int()> send;
+        std::function<void()> let_go;
+    } sides[] = {
+        {"/BYE", [&] {
+             ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+             ASSERT_EQ(admit(peer), 1);
+         },
+         [] { return server_send_to("/m", 3, 0); },
+         [&] {
+             EXPECT_FALSE(server_slot_occupied(0));
+             for (int ms = 0; ms < PARTING_MS / 2; ms += 100) {
+                 fake_now += 100;
+                 watch_clients();
+             }
+         }},
+        {"/bye", [&] {
+             ASSERT_NO_FATAL_FAILURE(connect_client(listener, peer));
+         },
+         [] { return client_send("/m", 3); },
+         [] {
+             EXPECT_EQ(client_host_lost(), HOST_SILENT);
+             client_close();
+         }},
+    };
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.goodbye);
+        ASSERT_NO_FATAL_FAILURE(side.connect());
+        drain(peer);
+        peer.inbox.clear();
+        answering = &peer;
+        answering_count = 1;
+        answer_at = 1 << 30;   // the peer takes nothing while the window fills
+        netlib_set_clock_hook(ticking_clock);
+        int sent = 0;
+        while (sent < 100 && side.send() == 0)
+            sent++;
+        answer_at = fake_now;
+        side.let_go();
+        netlib_set_clock_hook(fake_clock);
+        std::vector<std::string> expected(static_cast<size_t>(sent), "/m");
+        expected.push_back(side.goodbye);
+        EXPECT_EQ(peer.inbox, expected);
+        close_peer(peer);
+        close_peer(listener);
+    }
+}
+
+// A closing's step runs between the polls of its wait, the first one
+// marked; when it says so the wait ends at once, and what was still open is
+// closed: nothing is left for a later closing to wait on.
+TEST_F(NetLayerWatch, TheClosingStepEndsTheWaitAtOnce)
+{
+    RAW_PEER &listener = peers[8];
+    static int steps, firsts;
+    CLOSING_STEP third_ends = [](int first) {
+        firsts += first != 0;
+        return ++steps == 3 ? 1 : 0;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> say_bye;
+        std::function<void(CLOSING_STEP)> close;
+    } sides[] = {
+        {"host", [&] {
+             ASSERT_EQ(server_open_at(local, HOST_PORT), 1);
+             ASSERT_EQ(admit(peers[0]), 1);
+             EXPECT_EQ(server_send_all("/BYE", 5), 0);
+         },
+         [](CLOSING_STEP step) { server_close(step); }},
+        {"client", [&] {
+             ASSERT_NO_FATAL_FAILURE(connect_client(listener, peers[0]));
+             EXPECT_EQ(client_send("/bye", 5), 0);
+         },
+         [](CLOSING_STEP step) { client_close(step); }},
+    };
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.what);
+        ASSERT_NO_FATAL_FAILURE(side.say_bye());
+        answering_count = 0;   // nobody answers the goodbye
+        answer_at = 1 << 30;
+        netlib_set_clock_hook(ticking_clock);
+        steps = firsts = 0;
+        int start = fake_now;
+        side.close(third_ends);
+        EXPECT_EQ(steps, 3);
+        EXPECT_EQ(firsts, 1);
+        EXPECT_LT(fake_now - start, 500);
+        start = fake_now;
+        side.close(nullptr);
+        EXPECT_LT(fake_now - start, 100);
+        netlib_set_clock_hook(fake_clock);
+        close_peer(peers[0]);
+        close_peer(listener);
+    }
+}
+
+// Once the host has said goodbye the client watches it no more: silent for
+// three times the bound it is not given up on, the client's own goodbye and
+// whatever else it sends wait for nothing, and the goodbye is what ended
+// the session.
+TEST_F(NetLayerWatch, AHostThatSaidGoodbyeIsNotWatched)
+{
+    RAW_PEER &listener = peers[8], &host = peers[0];
+    ASSERT_NO_FATAL_FAILURE(connect_client(listener, host));
+    send_text(host, "/BYE");
+    char buffer[MESSAGE_LIMIT + 1] = "";
+    for (int round = 0; round < 500 && client_receive(buffer) == 0; round++) {
+    }
+    ASSERT_STREQ(buffer, "/BYE");
+    EXPECT_EQ(client_host_said_goodbye(), 1);
+    drain(host);
+    for (int ms = 0; ms < 3 * DEAD_PEER_MS; ms += 500) {
+        fake_now += 500;
+        ASSERT_EQ(client_connect_progress(), 1) << ms;
+    }
+    answering_count = 0;
+    answer_at = 1 << 30;
+    netlib_set_clock_hook(ticking_clock);
+    int start = fake_now;
+    for (int i = 0; i < 20; i++)
+        EXPECT_EQ(client_send("/msg#0: still here", 19), 0);
+    EXPECT_EQ(client_send("/bye", 5), 0);
+    EXPECT_LT(fake_now - start, 500);
+    netlib_set_clock_hook(fake_clock);
+    EXPECT_EQ(client_connect_progress(), 1);
+    EXPECT_EQ(client_host_lost(), 0);
+    for (int ms = 0; ms < PARTING_MS && (host.inbox.empty() || host.inbox.back() != "/bye"); ms += 100) {
+        fake_now += 100;
+        drain(host);
+        client_receive(buffer);
+    }
+    ASSERT_FALSE(host.inbox.empty());
+    EXPECT_EQ(host.inbox.back(), "/bye");
 }
 
 // A dropped client's slot is free at once, and its connection goes on

@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < network_driver_count(); i++)
         if (std::strcmp(network_driver_name(i), "TCP/IP (Winsock)") == 0)
             net_driver_type = i;
-    set_session_ui({print_message, nullptr, nullptr, nullptr, 0});
+    set_session_ui({print_message, nullptr, nullptr, nullptr, 0, nullptr});
     std::string role = argc > 1 ? argv[1] : "";
     if (role == "host" && argc == 4)
         return run_host(std::atoi(argv[2]), argv[3]);

@@ -75,7 +75,7 @@ protected:
         options_server = HOST_PORT;
         escape_after = -1;
         on_wait = nullptr;
-        set_session_ui({record_message, answer_options, count_escape, step, 0});
+        set_session_ui({record_message, answer_options, count_escape, step, 0, nullptr});
         std::snprintf(nickname, sizeof nickname, "Nick");
         set_dead_peer_bound(300);   // scripted peers that stop answering are soon gone
         ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
@@ -177,7 +177,7 @@ TEST_F(SessionStart, AJoinNobodyAnswersGivesUpOrWaitsForEscape)
     EXPECT_EQ(client_connect_progress(), -1);
     shown.clear();
     polls_unanswered = 0;
-    set_session_ui({record_message, answer_options, escape_when_told, step, 1});
+    set_session_ui({record_message, answer_options, escape_when_told, step, 1, nullptr});
     EXPECT_EQ(start_session(), 0);
     EXPECT_TRUE(shown.empty());
     EXPECT_GT(polls_unanswered, 20);

@@ -100,6 +100,34 @@ TEST_F(SendTest, WindowOfOneRefusesEverySend)
     EXPECT_EQ(outgoing(client), 0);
 }
 
+// A connection's last message (a goodbye) takes the place the window keeps
+// free: it goes out at once behind a full window, even one of size 1, and
+// nothing follows it until acknowledgements move the window.
+TEST_F(SendTest, TheLastMessageTakesThePlaceTheWindowKeepsFree)
+{
+    for (int size : {16, 1}) {
+        SCOPED_TRACE(size);
+        settings.outqueue = size;
+        connect_client_to_raw();
+        for (int i = 0; i < size - 1; i++)
+            ASSERT_EQ(conn_send(client, "m", 1), 0) << i;
+        drain(peer);
+        EXPECT_EQ(conn_send_last(client, "bye", 3), 0);
+        EXPECT_EQ(seqs_seen(peer), std::vector<std::uint32_t>{std::uint32_t(size)});
+        EXPECT_EQ(conn_send(client, "m", 1), -1);
+        EXPECT_EQ(conn_send_last(client, "bye", 3), -1);
+        EXPECT_EQ(outgoing(client), size);
+        for (int seq = 1; seq <= size; seq++) {
+            send_bytes(peer, ack_packet(std::uint32_t(seq)));
+            pump(client);
+        }
+        EXPECT_EQ(outgoing(client), 0);
+        conn_close(client);
+        channel_close(front);
+        channel_close(peer);
+    }
+}
+
 TEST_F(SendTest, ConnectionKeepsTheSizesItWasMadeWith)
 {
     settings.outqueue = 4;
