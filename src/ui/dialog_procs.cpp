@@ -19,15 +19,36 @@ namespace {
 
 typedef char *(*LIST_GETTER)(int index, int *size);
 
-// Rows marked dirty ask for the whole dialog to be redrawn before they take
-// input again. The end message passes: the dialog manager takes the last row
-// that answered it as the row that closed the dialog.
+// What the player does to a row: a key, a click, the focus coming or going.
+bool is_input(int msg)
+{
+    switch (msg) {
+    case MSG_CHAR:
+    case MSG_UCHAR:
+    case MSG_XCHAR:
+    case MSG_KEY:
+    case MSG_CLICK:
+    case MSG_DCLICK:
+    case MSG_WANTFOCUS:
+    case MSG_GOTFOCUS:
+    case MSG_LOSTFOCUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Rows marked dirty ask for the whole dialog to be redrawn. The player's
+// input still goes to them: the dialog manager reads a key or a click only
+// once, and a row that only asked for the redraw would lose it. The end
+// message passes: the dialog manager takes the last row that answered it as
+// the row that closed the dialog.
 template <typename PASS>
 int unless_dirty(int msg, DIALOG *d, int c, PASS pass)
 {
-    if ((d->flags & D_DIRTY) && msg != MSG_END)
-        return D_REDRAW;
-    return pass(msg, d, c);
+    if (!(d->flags & D_DIRTY) || msg == MSG_END)
+        return pass(msg, d, c);
+    return is_input(msg) ? pass(msg, d, c) | D_REDRAW : D_REDRAW;
 }
 
 void draw_toggle_image(DIALOG *d)

@@ -113,6 +113,7 @@ TEST_F(Commands, RuleValuesAreHeldToTheirRanges)
         {"/cscr4,-2147483648", &score_settings[SCORE_INN], 0},
         {"/cscr6,1000", &score_settings[SCORE_TRADEGOODS], SCORE_VALUE_MAX},
         {"/cmen0,99999", &pawn_counts[0], PAWN_COUNT_MAX},
+        {"/cmen2,12", &pawn_counts[2], 12},
         {"/cmen1,-1", &pawn_counts[1], 0},
     };
     for (const auto &c : cases) {

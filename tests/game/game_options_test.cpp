@@ -44,7 +44,7 @@ TEST_F(GameOptions, StoredValuesAreUsedWithinTheirRanges)
                  "[score]\nfarm_bonus = 5\ntradegoods = 11\ninn = 2147483647\ncathedral = -9\n");
     load_game_options(0);
     EXPECT_EQ(autoendturn, 0);
-    EXPECT_EQ(pawn_counts[0], PAWN_COUNT_MAX);
+    EXPECT_EQ(pawn_counts[0], 12);
     EXPECT_EQ(pawn_counts[1], 0);
     EXPECT_EQ(pawn_counts[2], PAWN_COUNT_MAX);
     EXPECT_EQ(pawn_counts[3], 0);

@@ -4,3 +4,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/ui/xvfb_gtests.cmake)
 tessera_xvfb_case_tests(lobby_screen_tests lobby_screen
   ${CMAKE_CURRENT_SOURCE_DIR}/game/lobby_screen/lobby_xvfb.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/game/screen/game_window.cpp)
+if(NOT TARGET PkgConfig::X11)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
+target_link_libraries(lobby_screen_tests PRIVATE PkgConfig::X11)

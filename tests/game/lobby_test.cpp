@@ -135,8 +135,8 @@ TEST_F(Lobby, RuleBoxesHoldTheirRangeAndShowTheNumberUsed)
     struct {
         const char *typed, *peasants, *trade;
     } cases[] = {
-        {"-5", "0", "0"},     {"abc", "7", "10"},     {"", "7", "10"},       {"250", "9", "250"},
-        {"5000", "9", "999"}, {"12", "9", "12"}, {"012", "9", "12"},
+        {"-5", "0", "0"},      {"abc", "7", "10"},   {"", "7", "10"},     {"100", "99", "100"},
+        {"5000", "99", "999"}, {"12", "12", "12"}, {"012", "12", "12"},
     };
     for (int role : {SESSION_LOCAL, SESSION_HOST}) {
         for (auto c : cases) {
@@ -173,7 +173,8 @@ TEST_F(Lobby, RuleValuesAtAndPastTheirEdgesAreHeldAlikeEverywhere)
         const char *given;
         int bigmen, trade;
     } cases[] = {
-        {"-1", 0, 0}, {"0", 0, 0}, {"9", 9, 9}, {"10", 9, 10}, {"999", 9, 999}, {"1000", 9, 999},
+        {"-1", 0, 0},     {"0", 0, 0},      {"12", 12, 12},       {"99", 99, 99},
+        {"100", 99, 100}, {"999", 99, 999}, {"1000", 99, 999},
     };
     auto expect_values = [](const char *path, const char *given, int bigmen, int trade) {
         EXPECT_EQ(pawn_counts[1], bigmen) << path << " " << given;

@@ -27,6 +27,7 @@
 #include "display/screen_utils.h"
 #include "display/text_contrast.h"
 #include "display/x_window_pixels.h"
+#include "game/game_options.h"
 #include "game/game_screen.h"
 #include "game/game_setup.h"
 #include "game/game_view.h"
@@ -448,6 +449,10 @@ int panel_bottom_covered(const SHOT &shot)
     return covered;
 }
 
+// Pawn counts as the settings file may hold them: 12 peasants, and the
+// highest count of the other kinds.
+const int stored_pawns[PAWN_KINDS] = {12, PAWN_COUNT_MAX, PAWN_COUNT_MAX, PAWN_COUNT_MAX};
+
 class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};
 
 // The lobby as the menu loop runs it, for each role: every control shows
@@ -468,14 +473,14 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
     for (int button : {SETUP_CANCEL, SETUP_START}) {
         SCOPED_TRACE(button == SETUP_START ? "Start" : "Cancel");
         init_session_state(GetParam());
-        clear_chat_texts();
-        std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
-        add_chat_line("Hana: welcome", col_white);
-        // The rule boxes show their highest values whole.
+        // The rule boxes show whole a stored peasant count of 12 and the
+        // highest values.
+        write_pawn_settings(stored_pawns);
+        load_game_options(0);
         for (int &value : score_settings)
             value = SCORE_VALUE_MAX;
-        for (int &count : pawn_counts)
-            count = PAWN_COUNT_MAX;
+        std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
+        add_chat_line("Hana: welcome", col_white);
         clear_recorded_texts();
         clear_to_color(screen, col_black);
         int result = -1;
@@ -491,7 +496,8 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         for (int j = 0; j < SCORE_SETTINGS; j++)
             EXPECT_EQ(shown_in(dlg_game_setup[SETUP_SCORE_EDIT + j], drawn), score_texts[j]);
         for (int p = 0; p < PAWN_KINDS; p++)
-            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_PAWN_EDIT + p], drawn), pawn_texts[p]);
+            EXPECT_EQ(shown_in(dlg_game_setup[SETUP_PAWN_EDIT + p], drawn),
+                      std::to_string(stored_pawns[p]));
         EXPECT_EQ(panel_bottom_covered(pictures[0].shot), 0);
         EXPECT_EQ(result, button == SETUP_START ? 1 : 0);
         EXPECT_EQ(game_started != 0, button == SETUP_START);
@@ -504,6 +510,8 @@ INSTANTIATE_TEST_SUITE_P(Roles, ReadableLobby, ::testing::Values(SESSION_LOCAL, 
 // A game under way, and the same game over with its score table.
 TEST_F(ReadableScreens, GameScreenAndScoreTable)
 {
+    write_pawn_settings(stored_pawns);
+    load_game_options(0);
     HEADLESS_SETUP setup;
     setup.seats = 4;
     setup.seed = 5;
@@ -511,6 +519,9 @@ TEST_F(ReadableScreens, GameScreenAndScoreTable)
     setup.theme = TESSERA_GAME_DIR "/deftheme.dat";
     std::string error;
     ASSERT_TRUE(start_headless_game(setup, error)) << error;
+    int own = seats[local_player].player;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        EXPECT_EQ(get_player_supply(own, kind), stored_pawns[kind]) << kind;
     const char *names[] = {"Ann", "Bob", "Cleo", "Dev"};
     for (int i = 0; i < 4; i++)
         std::snprintf(seats[i].name, NAME_LENGTH, "%s", names[i]);
@@ -524,18 +535,21 @@ TEST_F(ReadableScreens, GameScreenAndScoreTable)
     draw_mover_tile();
     for (SEAT &seat : seats)
         seat.shown_score = get_player_total(seat.player);
-    // Every supply at its highest shows whole beside its pawn.
-    int own = seats[local_player].player;
+    // The supplies the game started with show whole beside their pawns.
     for (int kind = 0; kind < PAWN_KINDS; kind++)
-        add_player_supply(own, kind, PAWN_COUNT_MAX - get_player_supply(own, kind));
+        add_player_supply(own, kind, stored_pawns[kind] - get_player_supply(own, kind));
     draw_game_screen();
     std::vector<TEXT_CONTRAST> measured = expect_screen_readable("game_screen", {"End Turn"});
-    EXPECT_EQ(std::count_if(measured.begin(), measured.end(),
-                            [](const TEXT_CONTRAST &m) {
-                                return m.y == pawn_selector.y + 8 &&
-                                       m.text == std::to_string(PAWN_COUNT_MAX);
-                            }),
-              PAWN_KINDS);
+    std::vector<std::string> supplies, wanted;
+    for (const TEXT_CONTRAST &m : measured)
+        if (m.y == pawn_selector.y + 8) {
+            supplies.push_back(m.text);
+            EXPECT_LE(m.x + text_length(font, m.text.c_str()), SCREEN_W - 1)
+                << m.text << " runs past the side panel";
+        }
+    for (int count : stored_pawns)
+        wanted.push_back(std::to_string(count));
+    EXPECT_EQ(supplies, wanted);
     while (bot_move())
         ;
     for (SEAT &seat : seats)

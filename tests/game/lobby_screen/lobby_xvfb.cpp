@@ -3,8 +3,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
+#include "base/game_timer.h"
 #include "base/settings.h"
 #include "display/colours.h"
 #include "display/screen.h"
@@ -19,7 +21,12 @@
 #include "ui/popup.h"
 #include "ui/watchdog.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <future>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +132,111 @@ TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
         sent = sent || std::strstr(line.text, "coh");
     EXPECT_TRUE(sent);
     EXPECT_EQ(chat_input[0], 0);
+    free_tile_lines();
+}
+
+// Waits for the state the main thread's dialog is to reach: false when it
+// has not come within the hang limit.
+template <typename STATE> bool comes(STATE state)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
+    while (!state()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int xdotool(const std::string &args)
+{
+    return std::system(("xdotool " + args + " >/dev/null").c_str());
+}
+
+// The X server repeats a key held past its delay: a typist kept from the
+// processor between a press and its release would type the key twice.
+bool no_key_repeat()
+{
+    Display *x = XOpenDisplay(nullptr);
+    if (!x)
+        return false;
+    XAutoRepeatOff(x);
+    XCloseDisplay(x);
+    return true;
+}
+
+// The keys, as xdotool names them, that type the letters and blanks.
+void add_keys(std::vector<std::string> &keys, const char *text)
+{
+    for (const char *c = text; *c; c++)
+        keys.push_back(*c == ' ' ? "space" : std::string(1, *c));
+}
+
+// A click where the pointer stands, held until the dialog has given the row
+// the focus.
+bool focus_by_click(const DIALOG &d)
+{
+    const volatile int &flags = d.flags;
+    if (xdotool("mousedown 1") != 0)
+        return false;
+    bool focused = comes([&] { return (flags & D_GOTFOCUS) != 0; });
+    xdotool("mouseup 1");
+    return focused;
+}
+
+// A name for every seat, each typed into its field with Tab moving on to the
+// next and a typo mended with BackSpace in the first. With the game's timer
+// running the name rows wait for their redraw for one 25 ms tick every
+// 0.8 s; the keys come every 20 ms for more than 0.8 s, so some come then.
+// ESC ends the lobby once every key before it has been taken. The names
+// hold 'o' and 'c', which a key that missed its field would take for Start
+// or Cancel.
+TEST_F(LobbyScreen, EveryKeyTypedIntoTheNameFieldsArrives)
+{
+    const char *names[SEAT_COUNT] = {"quentin rosa", "cornelia", "ottokar", "ines",
+                                     "carl",         "lola",     "nico",    "oscar"};
+    std::vector<std::string> keys;
+    add_keys(keys, "quentin rosas");
+    keys.push_back("BackSpace");
+    for (int i = 1; i < SEAT_COUNT; i++) {
+        keys.push_back("Tab");
+        add_keys(keys, names[i]);
+    }
+    keys.push_back("Escape");
+    // All of them may wait for a main thread kept from the processor.
+    ASSERT_LE(keys.size(), 64u) << "more keys than Allegro's key buffer holds";
+    std::string typed = "key --delay 20";
+    for (const std::string &k : keys)
+        typed += " " + k;
+    ASSERT_TRUE(no_key_repeat());
+    install_game_timer(25);
+    init_session_state(SESSION_LOCAL);
+    for (SEAT &seat : seats)
+        seat.name[0] = 0;
+    // Allegro follows the pointer from where it believes it to be, which the
+    // X server need not share at first: the test puts it on the first field.
+    const DIALOG &first = dlg_game_setup[SETUP_SEAT_NAME];
+    position_mouse(first.x + first.w / 2, first.y + first.h / 2);
+    clear_keybuf();
+    auto typist = std::async(std::launch::async, [&] {
+        std::string failed;
+        if (!comes([] { return popup_dialog_active() != 0; }))
+            failed = "the lobby did not open";
+        else if (!focus_by_click(first))
+            failed = "the first name field took no focus";
+        else if (xdotool(typed) != 0)
+            failed = "xdotool " + typed + " failed";
+        if (!failed.empty())
+            xdotool("key Escape");
+        return failed;
+    });
+    // The typist gives up first, and ends the lobby to say why.
+    WATCHDOG watchdog(2 * HANG_SECONDS);
+    EXPECT_EQ(game_setup_screen(), 0);
+    EXPECT_EQ(typist.get(), "");
+    for (int i = 0; i < SEAT_COUNT; i++)
+        EXPECT_STREQ(seats[i].name, names[i]) << "seat " << i;
+    EXPECT_FALSE(keypressed());
     free_tile_lines();
 }
 

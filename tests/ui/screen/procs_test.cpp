@@ -189,27 +189,27 @@ TEST_F(Procs, ShadowButtonTakesItsFocusColour)
     }
 }
 
-// Rows marked dirty answer D_REDRAW to everything but drawing.
-TEST_F(Procs, DirtyRowsAskForARedrawFirst)
+// Rows marked dirty ask for the whole dialog's redraw, and still take the
+// player's keys: the dialog manager hands each key on only once.
+TEST_F(Procs, DirtyRowsAskForARedrawAndTakeTheKeys)
 {
-    char text[32] = "Ann";
+    char text[32];
     DIALOG name = dlg_game_setup[SETUP_SEAT_NAME], check = dlg_game_setup[SETUP_SEAT_CHECK];
     name.dp = text;
     name.d1 = 20;
-    name.d2 = 3;
-    for (DIALOG *d : {&name, &check}) {
-        d->flags = D_DIRTY;
-        EXPECT_EQ(d->proc(MSG_UCHAR, d, 'x'), D_REDRAW);
-        EXPECT_EQ(d->proc(MSG_KEY, d, 0), D_REDRAW);
-        EXPECT_EQ(d->proc(MSG_DRAW, d, 0), D_O_K);
-        d->flags = 0;
+    for (int dirty : {0, D_DIRTY}) {
+        SCOPED_TRACE(dirty ? "dirty" : "clean");
+        int asks = dirty ? D_REDRAW : D_O_K;
+        std::strcpy(text, "Ann");
+        name.d2 = 1;
+        name.flags = check.flags = dirty;
+        EXPECT_EQ(name.proc(MSG_IDLE, &name, 0), asks);
+        EXPECT_EQ(name.proc(MSG_UCHAR, &name, 'x'), D_USED_CHAR | asks);
+        EXPECT_STREQ(text, "Axnn");
+        EXPECT_EQ(check.proc(MSG_KEY, &check, 0), asks);
+        EXPECT_TRUE(check.flags & D_SELECTED);
+        EXPECT_EQ(name.proc(MSG_DRAW, &name, 0), D_O_K);
     }
-    EXPECT_STREQ(text, "Ann");
-    EXPECT_FALSE(check.flags & D_SELECTED);
-    EXPECT_EQ(name.proc(MSG_UCHAR, &name, 'x'), D_USED_CHAR);
-    EXPECT_STREQ(text, "Annx");
-    check.proc(MSG_KEY, &check, 0);
-    EXPECT_TRUE(check.flags & D_SELECTED);
 }
 
 TEST_F(Procs, ALongNameScrollsToKeepTheCursorShown)
