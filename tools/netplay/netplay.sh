@@ -298,24 +298,28 @@ flood_targets() {
     esac
 }
 
-# With -f: the flood starts once every peer has begun game 1, and the games'
-# wall time runs from then to the last game over seen.
-games_begin= games_end= games_over=0
-watch_games() {
-    [ -n "$flood" ] || return 0
-    if [ -z "$games_begin" ]; then
-        for dir in "$work"/peer*; do grep -aq '^deck ' "$dir/out" 2>/dev/null || return 0; done
-        games_begin=$(date +%s%3N)
-        if [ "$flood" != none ]; then
-            targets=$(flood_targets)
-            echo "flood to" $targets
-            "$flooder" --rate 5000 --seconds 20 $targets >"$work/flood.out" 2>&1 &
-            echo $! >"$work/flood.pid"
-        fi
-    fi
-    over=$(cat "$work"/peer*/out | grep -ac '^game [0-9]* over$')
-    [ "$over" -gt "$games_over" ] && games_over=$over games_end=$(date +%s%3N)
-    return 0
+# With -f other than none: the flood starts once every peer has begun game 1.
+start_flood() {
+    case $flood in '' | none) return ;; esac
+    [ -f "$work/flood.pid" ] && return
+    for dir in "$work"/peer*; do grep -aq '^deck ' "$dir/out" 2>/dev/null || return; done
+    targets=$(flood_targets)
+    echo "flood to" $targets
+    "$flooder" --rate 5000 --seconds 20 $targets >"$work/flood.out" 2>&1 &
+    echo $! >"$work/flood.pid"
+}
+
+# Milliseconds from the moment every first peer had begun game 1 to the last
+# game over, by the peers' own clock lines.
+games_took() {
+    n=1
+    while [ $n -le $((clients + 1)) ]; do
+        tr -d '\000' <"$work/peer$n/out"
+        n=$((n + 1))
+    done | awk '{ i = index($0, "clock "); if (!i) next; $0 = substr($0, i) }
+        $3 == "game" && $4 == 1 && $5 == "begins" && $2 > begin { begin = $2 }
+        $3 == "game" && $5 == "over" && $2 > end { end = $2 }
+        END { if (begin && end > begin) print end - begin }'
 }
 
 # Waits for every process. A seat's next process starts when the last one
@@ -325,7 +329,7 @@ timed_out=0
 while :; do
     running=0
     thaw
-    watch_games
+    start_flood
     start_joiners || running=1
     for dir in "$work"/peer*; do
         [ -f "$dir/status" ] || { running=1; continue; }
@@ -356,7 +360,8 @@ if [ -n "$flood" ]; then
         wait "$(cat "$work/flood.pid")"
         cat "$work/flood.out"
     fi
-    [ -n "$games_end" ] && echo "games took $((games_end - games_begin)) ms"
+    games_ms=$(games_took)
+    [ -n "$games_ms" ] && echo "games took $games_ms ms"
 fi
 host_dies=$(awk '{ print / --die-after / ? 1 : 0; exit }' "$work/peer1/plan")
 passed=0 failed=0
