@@ -311,7 +311,7 @@ void print_result()
     std::printf("%s", score_listing().c_str());
     std::printf("digest %s\n", state_digest().c_str());
     std::printf("game %d over\n", games_started);
-    std::fflush(stdout);
+    print_clock("game " + std::to_string(games_started) + " over");
 }
 
 const char *why_ended()
@@ -344,6 +344,7 @@ void begin_headless_game()
     for (int seat = 0; seat < SEAT_COUNT; seat++)
         played[seat] = seats[seat].active;
     std::printf("deck %s\nregions %d\n", deck_listing().c_str(), region_counter);
+    print_clock("game " + std::to_string(games_started) + " begins");
 }
 
 // The game loop with 25 ms ticks and no screen; at the final scores the

@@ -12,7 +12,7 @@
 #                   [-i IMPAIRMENT] [-s SEED] [-t TILESET] [-l SECONDS]
 #                   [-R RESEND_MS] [-p "SEAT ARGS"]... [-n "SEAT ARGS"]...
 #                   [-j "LOBBY SEAT ARGS"]... [-J "LOBBY SEAT ARGS"]...
-#                   [-k DIR] [SCENARIO]
+#                   [-f none|client|host-end|every] [-k DIR] [SCENARIO]
 #   -p adds runner arguments for peer SEAT (0 the host, 1 to 7 the clients
 #      in the order they start, which is not always the order of their
 #      seats); -n "SEAT ARGS" plans another client process in that place,
@@ -25,13 +25,20 @@
 #   IMPAIRMENT is TESSERA_NET_IMPAIR for every peer, its seed counted up
 #   from one peer to the next; RESEND_MS the resend interval written into
 #   every peer's "netlib.cfg" (default: the library's).
+#   -f: once every peer has begun game 1, a stranger (tools/flood, from a
+#      socket of its own) sends 5000 garbage datagrams a second for 20 s to
+#      the first client's socket, to the host's endpoints for its clients,
+#      or to every socket of every peer (over IPX at the virtual ports in
+#      use); none sends nothing. Either way the run says how long its games
+#      took from then on (tools/netplay/flood.sh compares).
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak, linger-join, join-at-start,
 #   scores-stay, scores-stay-one, scores-after-bye; for dead, frozen and
 #   slow peers clients-killed, lobby-killed, client-frozen, frozen-kept,
-#   slow-resend. The host is told how many clients plan --stay-on-scores
-#   (--stayers): it does not wait for them to leave a game that is over.
+#   slow-resend; for a stranger's flood flood (-f client). The host is told
+#   how many clients plan --stay-on-scores (--stayers): it does not wait for
+#   them to leave a game that is over.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -42,7 +49,7 @@ if [ "${TESSERA_NETPLAY_INSIDE:-}" != 1 ]; then
 fi
 
 runner=$root/build/plain/tessera-headless
-clients=3 driver=udp games=1 impair= seed=7 tileset= limit=300 resend= keep=
+clients=3 driver=udp games=1 impair= seed=7 tileset= limit=300 resend= keep= flood=
 plans=   # lines "SEAT PROCESS ARGS", in the order given
 joiners=   # lines "LOBBY SEAT j|J"
 
@@ -103,6 +110,10 @@ scenario() {
             done
             plan n "$seat --games $((20 - done_games))"
         done ;;
+    # Five games of about 4.5 s each, all under a flood of 20 s, and a
+    # newcomer that asks to join meanwhile: it plays or is told the game
+    # has started.
+    flood) games=5 clients=2 flood=client; join J "2 3 --games 4" ;;
     *) echo "unknown scenario $1"; exit 2 ;;
     esac
 }
@@ -128,17 +139,18 @@ join() {
 
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
-scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye"
+scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye flood"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac
 fi
 
-while getopts r:c:d:g:i:s:t:l:R:p:n:j:J:k: option; do
+while getopts r:c:d:g:i:s:t:l:R:p:n:j:J:f:k: option; do
     case $option in
     r) runner=$OPTARG ;; c) clients=$OPTARG ;; d) driver=$OPTARG ;; g) games=$OPTARG ;;
     i) impair=$OPTARG ;; s) seed=$OPTARG ;; t) tileset=$OPTARG ;; l) limit=$OPTARG ;;
     R) resend=$OPTARG ;; p) plan p "$OPTARG" ;; n) plan n "$OPTARG" ;; k) keep=$OPTARG ;;
+    f) flood=$OPTARG ;;
     j|J) join "$option" "$OPTARG" ;;
     *) awk '/^# usage:/ { u = 1 } /^set -u/ { exit } u' "$0"; exit 2 ;;
     esac
@@ -146,16 +158,23 @@ done
 runner=$(cd "$(dirname "$runner")" && pwd)/$(basename "$runner")
 [ -n "$tileset" ] || tileset=$(dirname "$runner")/game/standard.tts
 [ -x "$runner" ] && [ -f "$tileset" ] || { echo "no runner $runner or tile set $tileset"; exit 2; }
+flooder=$(dirname "$runner")/tools/flood/flood
+case $flood in
+'' | none) ;;
+client | host-end | every) [ -x "$flooder" ] || { echo "no flooder $flooder"; exit 2; } ;;
+*) echo "unknown flood target $flood"; exit 2 ;;
+esac
 
 ip link set lo up || exit 1
 work=${keep:-$(mktemp -d)}
 [ -z "$keep" ] || rm -rf "$keep"
 mkdir -p "$work"
-# No peer outlives the run.
+# No peer, and no flood, outlives the run.
 stop_peers() {
     for pid in "$work"/peer*/pid; do
         [ -f "$pid" ] && [ ! -f "${pid%pid}status" ] && kill -KILL "$(cat "$pid")" 2>/dev/null
     done
+    [ -f "$work/flood.pid" ] && kill -TERM "$(cat "$work/flood.pid")" 2>/dev/null
     wait
 }
 trap 'stop_peers; [ -n "$keep" ] || rm -rf "$work"' EXIT
@@ -275,6 +294,47 @@ start_joiners() {
     return $waiting
 }
 
+# The UDP sockets of a process, one a line; the any-address as loopback.
+sockets_of() {
+    ss -Huanp | awk -v p="pid=$1," 'index($0, p) { a = $4; sub(/^(0\.0\.0\.0|\*):/, "127.0.0.1:", a); print a }'
+}
+
+# The stranger's targets for -f; over IPX each peer has one socket, and the
+# virtual ports follow it: the client's is 2, the host's for its clients 2
+# on, its listening one 1.
+flood_targets() {
+    ports() { [ "$driver" = ipx ] && printf '@%s' "$1"; }
+    case $flood in
+    client) sockets_of "$(cat "$work/peer2/pid")" | sed "s/\$/$(ports 2)/" ;;
+    host-end) sockets_of "$(cat "$work/peer1/pid")" | grep -v ':24785$' | sed "s/\$/$(ports 2-8)/" ;;
+    every) for pid in "$work"/peer*/pid; do sockets_of "$(cat "$pid")"; done | sed "s/\$/$(ports 1-8)/" ;;
+    esac
+}
+
+# With -f other than none: the flood starts once every peer has begun game 1.
+start_flood() {
+    case $flood in '' | none) return ;; esac
+    [ -f "$work/flood.pid" ] && return
+    for dir in "$work"/peer*; do grep -aq '^deck ' "$dir/out" 2>/dev/null || return; done
+    targets=$(flood_targets)
+    echo "flood to" $targets
+    "$flooder" --rate 5000 --seconds 20 $targets >"$work/flood.out" 2>&1 &
+    echo $! >"$work/flood.pid"
+}
+
+# Milliseconds from the moment every first peer had begun game 1 to the last
+# game over, by the peers' own clock lines.
+games_took() {
+    n=1
+    while [ $n -le $((clients + 1)) ]; do
+        tr -d '\000' <"$work/peer$n/out"
+        n=$((n + 1))
+    done | awk '{ i = index($0, "clock "); if (!i) next; $0 = substr($0, i) }
+        $3 == "game" && $4 == 1 && $5 == "begins" && $2 > begin { begin = $2 }
+        $3 == "game" && $5 == "over" && $2 > end { end = $2 }
+        END { if (begin && end > begin) print end - begin }'
+}
+
 # Waits for every process. A seat's next process starts when the last one
 # has ended and the host's lobby after that one's last game is open, so
 # that it joins there; after a killed one, once the host has let its seat go.
@@ -282,6 +342,7 @@ timed_out=0
 while :; do
     running=0
     thaw
+    start_flood
     start_joiners || running=1
     for dir in "$work"/peer*; do
         [ -f "$dir/status" ] || { running=1; continue; }
@@ -306,6 +367,15 @@ while :; do
     sleep 0.2
 done
 
+if [ -n "$flood" ]; then
+    if [ -f "$work/flood.pid" ]; then
+        kill -TERM "$(cat "$work/flood.pid")" 2>/dev/null
+        wait "$(cat "$work/flood.pid")"
+        cat "$work/flood.out"
+    fi
+    games_ms=$(games_took)
+    [ -n "$games_ms" ] && echo "games took $games_ms ms"
+fi
 host_dies=$(awk '{ print / --die-after / ? 1 : 0; exit }' "$work/peer1/plan")
 passed=0 failed=0
 # Every finished game as "GAME DIGEST": a process's game K is the seat's

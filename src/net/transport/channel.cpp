@@ -68,6 +68,15 @@ int channel_set_target(DATAGRAM_CHANNEL* channel, const char* address)
     return channel->driver->channel_retarget(channel);
 }
 
+int channel_set_peer(DATAGRAM_CHANNEL* channel, const char* address)
+{
+    if (int refused = channel_set_target(channel, address))
+        return refused;
+    if (channel->driver->channel_restrict)
+        channel->driver->channel_restrict(channel);
+    return 0;
+}
+
 int channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
 {
     return channel->driver->channel_send(channel, data, length);

@@ -19,6 +19,9 @@ int channel_close(DATAGRAM_CHANNEL* channel);   // 0, or 1 when not open
 // 0 when the driver takes the address; nonzero when it does not parse or is
 // longer than 127 characters (then the old target stays).
 int channel_set_target(DATAGRAM_CHANNEL* channel, const char* address);
+// As channel_set_target; from then on the channel takes datagrams from that
+// address alone, where its driver can keep the others out.
+int channel_set_peer(DATAGRAM_CHANNEL* channel, const char* address);
 int channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length);
 // Length taken, 0 or -1 when none; sender (128 bytes) gets the sender's text.
 int channel_receive(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender);

@@ -68,6 +68,10 @@ struct TRANSPORT_DRIVER {
     // Largest datagram a channel of this driver carries (0: no limit); the
     // reliable layer refuses messages that could never go out.
     int max_datagram;
+    // From now on the channel takes datagrams from its target alone, and
+    // from each later target instead; may be empty, where the reliable
+    // layer's sender check alone keeps strangers out.
+    void (*channel_restrict)(DATAGRAM_CHANNEL* channel);
 };
 
 struct DRIVER_NAME_ENTRY {

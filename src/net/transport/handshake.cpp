@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include "net/transport/receive_step.h"
 
 namespace {
 
@@ -68,9 +69,10 @@ void pending_drop(WCONN_STATE* listener, PENDING_CONNECT* entry)
     erase_entry(listener->pending, entry);
 }
 
+// The endpoint serves that client alone from its reply on.
 void send_accept(DATAGRAM_CHANNEL* channel, const char* sender)
 {
-    if (channel_set_target(channel, sender) == 0)
+    if (channel_set_peer(channel, sender) == 0)
         channel_send(channel, accept_reply, WCONN_ACCEPT_SIZE);
 }
 
@@ -99,19 +101,16 @@ int wconn_listen(CONNECTION*)
     return 0;
 }
 
-// Repeats of known requests (the reply was lost) are answered again and do
-// not end the call, so a burst of them cannot hold back a new client.
+// Repeats of known requests (the reply was lost) and anything else are
+// passed over within one call, so neither a burst of them nor a stranger's
+// flood can hold back a new client.
 int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
 {
     WCONN_STATE* l = wconn_state(listener);
     unsigned char data[WCONN_REQUEST_SIZE];
     char sender[NETLIB_TEXT_SIZE];
-    for (int i = 0; i < WCONN_RECV_BATCH; i++) {
-        sender[0] = '\0';
-        int length = channel_receive(l->channel, data, sizeof data, sender);
-        if (length <= 0)
-            return 0;
-        sender[NETLIB_TEXT_SIZE - 1] = '\0';
+    const STEP_DEADLINE deadline = step_deadline();
+    while (int length = step_receive(l->channel, deadline, data, sizeof data, sender)) {
         if (!is_request(data, length))
             continue;
         PENDING_CONNECT* entry;
@@ -140,18 +139,20 @@ int wconn_connect(CONNECTION* conn, const char* address)
 }
 
 // The reply may come from any sender: it names the listener's endpoint for
-// this client, which becomes the target.
+// this client, which becomes the peer, the one sender heard from then on.
+// Whatever else waits is passed over in the same call.
 int wconn_connect_poll(CONNECTION* conn)
 {
     WCONN_STATE* s = wconn_state(conn);
     unsigned char data[WCONN_ACCEPT_SIZE];
-    char sender[NETLIB_TEXT_SIZE] = "";
-    int length = channel_receive(s->channel, data, sizeof data, sender);
-    sender[NETLIB_TEXT_SIZE - 1] = '\0';
-    if (length == WCONN_ACCEPT_SIZE && std::memcmp(data, accept_reply, WCONN_ACCEPT_SIZE) == 0 &&
-        channel_set_target(s->channel, sender) == 0) {
-        std::snprintf(conn->peer_address, sizeof conn->peer_address, "%s", sender);
-        return 1;
+    char sender[NETLIB_TEXT_SIZE];
+    const STEP_DEADLINE deadline = step_deadline();
+    while (int length = step_receive(s->channel, deadline, data, sizeof data, sender)) {
+        if (length == WCONN_ACCEPT_SIZE && std::memcmp(data, accept_reply, WCONN_ACCEPT_SIZE) == 0 &&
+            channel_set_peer(s->channel, sender) == 0) {
+            std::snprintf(conn->peer_address, sizeof conn->peer_address, "%s", sender);
+            return 1;
+        }
     }
     channel_send(s->channel, s->request, WCONN_REQUEST_SIZE);
     return 0;

@@ -1,7 +1,9 @@
 // The connect handshake of the generic reliable layer: the client repeats
 // its request on every poll until the accept reply comes; the listener
 // answers each new (key, sender) pair from a new channel of its own and makes
-// a connection for it, and answers repeats from that same channel.
+// a connection for it, and answers repeats from that same channel. From the
+// reply on, each end's channel takes datagrams from the other end alone
+// where its driver can (channel_set_peer).
 #pragma once
 #include "net/transport/wconn.h"
 

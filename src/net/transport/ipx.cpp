@@ -9,6 +9,7 @@
 
 #include "net/transport/builtin.h"
 #include "net/transport/config.h"
+#include "net/transport/receive_step.h"
 
 using namespace sockets;
 
@@ -118,10 +119,18 @@ int parse_port(const char* text, int* port)
     return 0;
 }
 
+bool from_target(const IPX_CHANNEL* channel, const SOCKADDR_IPX& from, int source_port)
+{
+    return std::memcmp(from.sa_netnum, channel->dest.sa_netnum, 4) == 0 &&
+           std::memcmp(from.sa_nodenum, channel->dest.sa_nodenum, 6) == 0 &&
+           source_port == get_port(channel->header);
+}
+
 void store_packet(const SOCKADDR_IPX& from, int size)
 {
     IPX_MAILBOX* box = ipx_find_port(get_port(ipx_buffer));
-    if (!box || box->count == IPX_MAILBOX_SLOTS)
+    if (!box || box->count == IPX_MAILBOX_SLOTS ||
+        (box->keeper && !from_target(box->keeper, from, get_port(ipx_buffer + 4))))
         return;
     IPX_PACKET& packet = box->slots[(box->first + box->count) % IPX_MAILBOX_SLOTS];
     packet.length = size - IPX_HEADER_SIZE;
@@ -221,6 +230,9 @@ int ipx_channel_create(DATAGRAM_CHANNEL* channel, const char* local)
 
 int ipx_channel_destroy(DATAGRAM_CHANNEL* channel)
 {
+    IPX_MAILBOX* box = ipx_find_port(state_of(channel)->port);
+    if (box && box->keeper == state_of(channel))
+        box->keeper = nullptr;
     ipx_port_release(state_of(channel)->port);
     delete state_of(channel);
     channel->state = nullptr;
@@ -238,6 +250,13 @@ int ipx_channel_retarget(DATAGRAM_CHANNEL* channel)
     std::memcpy(state->dest.sa_nodenum, target.node, 6);
     put_port(state->header, port ? port : ipx_port);
     return 0;
+}
+
+// Every channel on the port takes the target's datagrams alone.
+void ipx_channel_restrict(DATAGRAM_CHANNEL* channel)
+{
+    if (IPX_MAILBOX* box = ipx_find_port(state_of(channel)->port))
+        box->keeper = state_of(channel);
 }
 
 int ipx_channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
@@ -355,19 +374,18 @@ void ipx_port_release(int port)
         ipx_mailboxes.remove_if([port](const IPX_MAILBOX& b) { return b.port == port; });
 }
 
-// Bounded, so that a flooding peer cannot keep one call spinning.
 void ipx_pump()
 {
-    for (int taken = 0; taken < IPX_PUMP_LIMIT; taken++) {
+    for (const STEP_DEADLINE deadline = step_deadline(); !step_deadline_passed(deadline);) {
         if (readable(ipx_driver_socket) != 1)
             return;
         SOCKADDR_IPX from{};
         int from_length = sizeof from;
         int got = recvfrom(ipx_driver_socket, ipx_buffer, sizeof ipx_buffer, as_sockaddr(&from),
                            &from_length);
-        if (got == SOCKET_ERROR)
-            return;
-        if (got >= IPX_HEADER_SIZE)   // a shorter one names no ports
+        // One shorter than the header names no ports; a failed one (too
+        // long for the buffer) is lost.
+        if (got >= IPX_HEADER_SIZE)
             store_packet(from, got);
     }
 }
@@ -402,5 +420,5 @@ TRANSPORT_DRIVER ipx_driver = {
     ipx_channel_send, ipx_channel_recv, ipx_channel_pending,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
-    ipx_read_config, nullptr, nullptr, IPX_DATA_MAX,
+    ipx_read_config, nullptr, nullptr, IPX_DATA_MAX, ipx_channel_restrict,
 };

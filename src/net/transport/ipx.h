@@ -16,8 +16,7 @@ enum {
     IPX_HEADER_SIZE = 8,
     IPX_DATA_MAX = 512,
     IPX_BUFFER_SIZE = IPX_HEADER_SIZE + IPX_DATA_MAX,
-    IPX_MAILBOX_SLOTS = 16,
-    IPX_PUMP_LIMIT = 64        // datagrams one pump takes at most
+    IPX_MAILBOX_SLOTS = 16
 };
 
 struct IPX_ADDRESS {
@@ -42,19 +41,24 @@ struct IPX_PACKET {
     unsigned char data[IPX_DATA_MAX];
 };
 
+struct IPX_CHANNEL;
+
 struct IPX_MAILBOX {
     int port;
     int refs;
     IPX_PACKET slots[IPX_MAILBOX_SLOTS];
     int first;    // slot of the oldest packet
     int count;
+    // A channel restricted to its target: the port stores that target's
+    // datagrams alone, so that nobody else's can fill it.
+    const IPX_CHANNEL* keeper;
 };
 
 // Channels: a virtual port each. Creation answers 0; 1 no memory; 2 the
 // port is taken; 3 the driver is not started.
 struct IPX_CHANNEL {
     int port;
-    unsigned char header[IPX_HEADER_SIZE];
+    unsigned char header[IPX_HEADER_SIZE];   // destination port, own port
     sockets::SOCKADDR_IPX dest;
     int dest_len;
 };
@@ -71,6 +75,8 @@ IPX_MAILBOX* ipx_find_port(int port);
 int ipx_next_free_port();
 int ipx_port_acquire(int port, int sharing);   // 0; 1 no memory; 2 taken
 void ipx_port_release(int port);
+// Sorts what arrived into the mailboxes until nothing is left or the step's
+// deadline has passed.
 void ipx_pump();
 
 void ipx_read_config(TRANSPORT_DRIVER* driver, std::FILE* file);

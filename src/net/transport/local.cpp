@@ -172,7 +172,7 @@ TRANSPORT_DRIVER local_driver = {
     local_channel_create, local_channel_destroy, local_channel_retarget, local_channel_send,
     local_channel_recv, local_channel_pending,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    local_read_config, nullptr, nullptr, LOCAL_DATAGRAM_MAX,
+    local_read_config, nullptr, nullptr, LOCAL_DATAGRAM_MAX, nullptr,
 };
 
 int local_parse_port(const char* text)

@@ -78,6 +78,7 @@ int error_from_errno(int e)
         {EAFNOSUPPORT, WSAEAFNOSUPPORT}, {EADDRINUSE, WSAEADDRINUSE},
         {EADDRNOTAVAIL, WSAEADDRNOTAVAIL}, {ENETUNREACH, WSAENETUNREACH},
         {EHOSTUNREACH, WSAEHOSTUNREACH}, {ENOBUFS, WSAENOBUFS}, {ENOMEM, WSAENOBUFS},
+        {ECONNREFUSED, WSAECONNRESET},
     };
     for (const auto& entry : table)
         if (entry.posix == e)
@@ -413,6 +414,17 @@ int getsockname(SOCKET s, SOCKADDR* address, int* length)
     if (int error = from_posix(*info, a, address, length))
         return fail(error);
     return 0;
+}
+
+int connect(SOCKET s, const SOCKADDR* to, int to_length)
+{
+    SOCKET_INFO* info = find_socket(s);
+    if (!info)
+        return SOCKET_ERROR;
+    sockaddr_in a;
+    if (int error = to_posix(*info, to, to_length, false, &a))
+        return fail(error);
+    return ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : fail_errno();
 }
 
 int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_length)

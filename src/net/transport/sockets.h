@@ -43,6 +43,7 @@ constexpr int WSAEAFNOSUPPORT = 10047;
 constexpr int WSAEADDRINUSE = 10048;
 constexpr int WSAEADDRNOTAVAIL = 10049;
 constexpr int WSAENETUNREACH = 10051;
+constexpr int WSAECONNRESET = 10054;
 constexpr int WSAENOBUFS = 10055;
 constexpr int WSAEHOSTUNREACH = 10065;
 constexpr int WSAVERNOTSUPPORTED = 10092;
@@ -96,6 +97,10 @@ int ioctlsocket(SOCKET s, long command, unsigned long* argument);
 int setsockopt(SOCKET s, int level, int name, const void* value, int length);
 int bind(SOCKET s, const SOCKADDR* address, int length);
 int getsockname(SOCKET s, SOCKADDR* address, int* length);
+// A datagram socket connected to an address takes datagrams from it alone;
+// sends may still name it. A closed port of that address is reported once,
+// by the next call, as WSAECONNRESET.
+int connect(SOCKET s, const SOCKADDR* to, int to_length);
 int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_length);
 // A datagram longer than capacity is consumed and answers WSAEMSGSIZE.
 int recvfrom(SOCKET s, void* buffer, int capacity, SOCKADDR* from, int* from_length);

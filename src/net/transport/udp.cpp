@@ -144,7 +144,7 @@ int inet_channel_create(DATAGRAM_CHANNEL* channel, const char* local)
 {
     if (!inet_running)
         return 5;
-    auto* state = new (std::nothrow) INET_CHANNEL{INVALID_SOCKET, {}, 0};
+    auto* state = new (std::nothrow) INET_CHANNEL{INVALID_SOCKET, {}, 0, 0};
     if (!state)
         return 1;
     channel->state = state;
@@ -175,6 +175,13 @@ int inet_channel_destroy(DATAGRAM_CHANNEL* channel)
     return 0;
 }
 
+// A failed connect leaves the socket taking anyone's datagrams, which the
+// reliable layer's sender check still sorts out.
+void connect_to_target(INET_CHANNEL* state)
+{
+    sockets::connect(state->udp_socket, as_sockaddr(&state->target_addr), state->target_len);
+}
+
 int inet_channel_retarget(DATAGRAM_CHANNEL* channel)
 {
     unsigned char host[4];
@@ -189,7 +196,24 @@ int inet_channel_retarget(DATAGRAM_CHANNEL* channel)
         return 1;
     state->target_addr = make_address(host, port ? port : inet_port);
     state->target_len = sizeof state->target_addr;
+    if (state->restricted)
+        connect_to_target(state);
     return 0;
+}
+
+void inet_channel_restrict(DATAGRAM_CHANNEL* channel)
+{
+    INET_CHANNEL* state = state_of(channel);
+    state->restricted = 1;
+    if (state->target_len)
+        connect_to_target(state);
+}
+
+// The one call that reports a closed port of a connected socket's peer is
+// made again, so that no datagram is lost to the report.
+bool peer_port_was_closed(int result)
+{
+    return result == SOCKET_ERROR && WSAGetLastError() == WSAECONNRESET;
 }
 
 int inet_channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
@@ -197,8 +221,13 @@ int inet_channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
     INET_CHANNEL* state = state_of(channel);
     if (!state->target_len)
         return 1;   // never targeted: nowhere to send
-    int sent = sendto(state->udp_socket, data, length, as_sockaddr(&state->target_addr),
+    auto send = [&] {
+        return sendto(state->udp_socket, data, length, as_sockaddr(&state->target_addr),
                       state->target_len);
+    };
+    int sent = send();
+    if (peer_port_was_closed(sent))
+        sent = send();
     return sent == SOCKET_ERROR ? 1 : 0;
 }
 
@@ -206,8 +235,13 @@ int inet_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, cha
 {
     SOCKADDR_IN from{};
     int from_length = sizeof from;
-    int got = recvfrom(state_of(channel)->udp_socket, buffer, capacity, as_sockaddr(&from),
-                       &from_length);
+    auto take = [&] {
+        return recvfrom(state_of(channel)->udp_socket, buffer, capacity, as_sockaddr(&from),
+                        &from_length);
+    };
+    int got = take();
+    if (peer_port_was_closed(got))
+        got = take();
     if (got == SOCKET_ERROR)
         return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
     if (sender)
@@ -355,5 +389,5 @@ TRANSPORT_DRIVER inet_driver = {
     inet_channel_send, inet_channel_recv, inet_channel_pending,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
-    inet_read_config, nullptr, nullptr, INET_DATAGRAM_MAX,
+    inet_read_config, nullptr, nullptr, INET_DATAGRAM_MAX, inet_channel_restrict,
 };

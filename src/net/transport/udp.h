@@ -27,6 +27,7 @@ struct INET_CHANNEL {
     sockets::SOCKET udp_socket;
     sockets::SOCKADDR_IN target_addr;
     int target_len;          // 16 once a target is set, 0 before
+    int restricted;          // connected to its target: the kernel drops the rest
 };
 
 // The asynchronous name lookup offered through the driver's resolve slots.

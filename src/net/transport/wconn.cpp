@@ -4,6 +4,7 @@
 #include <new>
 #include "net/transport/handshake.h"
 #include "net/transport/hooks.h"
+#include "net/transport/receive_step.h"
 
 TRANSPORT_DRIVER wrapper_driver = {
     "Wrapper driver", nullptr, DRIVER_CLASS_NONE,
@@ -11,7 +12,7 @@ TRANSPORT_DRIVER wrapper_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     wconn_create, wconn_destroy, wconn_listen, wconn_accept_poll, wconn_connect,
     wconn_connect_poll, wconn_send, wconn_receive, wconn_peek, wconn_skip, wconn_counts,
-    nullptr, wconn_read_config, nullptr, 0,
+    nullptr, wconn_read_config, nullptr, 0, nullptr,
 };
 
 namespace {
@@ -104,12 +105,8 @@ void receive_pass(WCONN_STATE* s)
 {
     unsigned char buffer[WCONN_RECV_CAPACITY];
     char sender[NETLIB_TEXT_SIZE];
-    for (int i = 0; i < WCONN_RECV_BATCH; i++) {
-        sender[0] = '\0';
-        int length = channel_receive(s->channel, buffer, sizeof buffer, sender);
-        if (length <= 0)
-            return;
-        sender[NETLIB_TEXT_SIZE - 1] = '\0';
+    const STEP_DEADLINE deadline = step_deadline();
+    while (int length = step_receive(s->channel, deadline, buffer, sizeof buffer, sender)) {
         if (length < WCONN_HEADER_SIZE || std::strcmp(sender, s->channel->target) != 0)
             continue;
         s->heard = 1;

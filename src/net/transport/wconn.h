@@ -21,7 +21,6 @@ enum {
     WCONN_HEADER_SIZE = 4,
     WCONN_ACK_SIZE = 8,
     WCONN_RECV_CAPACITY = 16384,   // one receive of the processing step
-    WCONN_RECV_BATCH = 10,         // datagrams handled per processing step
     WCONN_WINDOW_MAX = 1 << 20,    // larger windows fail to open (code 2)
     WCONN_PENDING_MAX = 64         // connect requests a listener remembers
 };
@@ -87,7 +86,8 @@ int wconn_receive(CONNECTION* conn, void* buffer, int capacity); // length, 0, -
 int wconn_peek(CONNECTION* conn);
 int wconn_skip(CONNECTION* conn);
 int wconn_counts(CONNECTION* conn, int* incoming, int* outgoing);
-// Resend what is due, then handle up to WCONN_RECV_BATCH arriving datagrams.
+// Resend what is due, then handle the datagrams that arrived, until none
+// is left or the step's deadline has passed.
 void wconn_process(CONNECTION* conn);
 
 // For the handshake: a state with empty queues sized by the driver's settings

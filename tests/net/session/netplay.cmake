@@ -23,3 +23,17 @@ foreach(scenario IN LISTS netplay_fast_resend netplay_own_resend)
   set_tests_properties(netplay_${scenario} PROPERTIES
     TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS net_session)
 endforeach()
+# A stranger floods the first client, the host's endpoints for its clients,
+# or every socket of every peer, 5000 datagrams a second for 20 s, while a
+# newcomer asks to join: every game ends alike, in at most 1.5 times the
+# time of the same games played quietly beside it (tools/netplay/flood.sh).
+foreach(driver udp ipx)
+  foreach(target client host-end every)
+    add_test(NAME netplay_flood_${target}_${driver}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tools/netplay/flood.sh ${target}
+                     -r $<TARGET_FILE:tessera-headless> -d ${driver} -l 200
+                     -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts)
+    set_tests_properties(netplay_flood_${target}_${driver} PROPERTIES
+      TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS net_session)
+  endforeach()
+endforeach()

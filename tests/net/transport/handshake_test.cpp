@@ -148,6 +148,27 @@ TEST_F(HandshakeTest, KnownRepeatsDoNotHoldBackANewClient)
     EXPECT_EQ(drain(second).size(), 1u);
 }
 
+// Fifteen of a stranger's datagrams ahead of the request, and as many ahead
+// of the reply: each is taken by the first poll after it all the same.
+TEST_F(HandshakeTest, AStrangersDatagramsHoldBackNoHandshake)
+{
+    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
+    ASSERT_EQ(conn_listen(listener), 0);
+    DATAGRAM_CHANNEL* stranger = channel_open(NETLIB_LOCAL_ID, nullptr);
+    ASSERT_EQ(channel_set_target(stranger, "5000"), 0);
+    for (int i = 0; i < 15; i++)
+        send_bytes(stranger, BYTES(12, 'x'));
+    client = conn_open(NETLIB_LOCAL_ID, nullptr);
+    ASSERT_EQ(conn_connect(client, "5000"), 0);
+    ASSERT_EQ(channel_set_target(stranger, channel_local_address(wconn_state(client)->channel)), 0);
+    for (int i = 0; i < 15; i++)
+        send_bytes(stranger, BYTES(8, 1));
+    accepted = conn_accept(listener);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(conn_connect_progress(client), 1);
+    EXPECT_STREQ(conn_peer_address(client), channel_local_address(wconn_state(accepted)->channel));
+}
+
 TEST_F(HandshakeTest, FailedAcceptLeavesNoEntryBehind)
 {
     listener = conn_open(NETLIB_LOCAL_ID, ":5000");

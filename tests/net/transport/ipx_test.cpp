@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/transport/connected_pair.h"
 #include "net/transport/netlib.h"
 #include "net/transport/sockets_private_network.h"
 
@@ -243,30 +244,56 @@ TEST_F(Ipx, ShortDatagramsAndUnknownPortsAreDropped)
     EXPECT_EQ(channel_receive(one, buffer, sizeof buffer, nullptr), -1);
 }
 
-TEST_F(Ipx, OnePumpTakesABoundedNumber)
+// More of a stranger's datagrams than the mailbox holds come first, to the
+// port of a channel kept to its peer: the peer's datagram is the one stored.
+TEST_F(Ipx, APeerChannelsPortStoresItsPeersDatagramsAlone)
+{
+    DATAGRAM_CHANNEL* peer = open(nullptr);
+    DATAGRAM_CHANNEL* b = open(nullptr);
+    ASSERT_EQ(channel_set_peer(b, channel_local_address(peer)), 0);
+    ASSERT_EQ(channel_set_target(peer, channel_local_address(b)), 0);
+    for (int i = 0; i < 2 * IPX_MAILBOX_SLOTS; i++)
+        send_raw(datagram_for_port(ipx_state(b)->port, "forged"));
+    ASSERT_EQ(channel_send(peer, "real", 4), 0);
+    for (int i = 0; i < 2000 && !channel_query(b); i++)
+        pause_ms(1);
+    char buffer[8];
+    char sender[NETLIB_TEXT_SIZE] = "";
+    EXPECT_EQ(channel_receive(b, buffer, sizeof buffer, sender), 4);
+    EXPECT_EQ(std::string(buffer, 4), "real");
+    EXPECT_STREQ(sender, channel_local_address(peer));
+    EXPECT_EQ(channel_receive(b, buffer, sizeof buffer, nullptr), -1);
+    // Once that channel is gone the port takes anyone's again, also for a
+    // channel that shared it.
+    const int port = ipx_state(b)->port;
+    DATAGRAM_CHANNEL* sharer = open(("+:" + std::to_string(port)).c_str());
+    channel_close(b);
+    send_raw(datagram_for_port(port, "anyone"));
+    for (int i = 0; i < 2000 && !channel_query(sharer); i++)
+        pause_ms(1);
+    EXPECT_EQ(channel_receive(sharer, buffer, sizeof buffer, nullptr), 6);
+}
+
+// Datagrams too long for the pump's buffer lie ahead of one for a port:
+// they cost it a query or two, not one each.
+TEST_F(Ipx, UnreadableDatagramsHoldBackNoPort)
 {
     DATAGRAM_CHANNEL* one = open("x");
-    for (int i = 0; i < IPX_PUMP_LIMIT; i++)
-        send_raw(datagram_for_port(77, "flood"));
+    for (int i = 0; i < 200; i++)
+        send_raw(std::vector<unsigned char>(IPX_BUFFER_SIZE + 1, 1));
     send_raw(datagram_for_port(1, "mine"));
-    pause_ms(20);
-    EXPECT_EQ(channel_query(one), 0) << "the first pump stops before reaching it";
-    EXPECT_EQ(channel_query(one), 1);
+    int queries = 1;
+    for (; queries < 1000 && !channel_query(one); queries++)
+        pause_ms(1);
+    EXPECT_LT(queries, 100);
 }
 
 TEST_F(Ipx, ConnectionsCarryMessagesUpTo508Bytes)
 {
-    CONNECTION* listener = conn_open(NETLIB_IPX_ID, "acae");
-    ASSERT_NE(listener, nullptr);
-    ASSERT_EQ(conn_listen(listener), 0);
-    CONNECTION* client = conn_open(NETLIB_IPX_ID, nullptr);
-    ASSERT_EQ(conn_connect(client, "7F0000010000"), 0);
-    CONNECTION* served = nullptr;
-    for (int i = 0; i < 2000 && !(served && conn_connect_progress(client) == 1); i++, pause_ms(1))
-        if (!served)
-            served = conn_accept(listener);
-    ASSERT_NE(served, nullptr);
-    ASSERT_EQ(conn_connect_progress(client), 1);
+    CONNECTED_PAIR pair;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(NETLIB_IPX_ID, "7F0000010000", &pair));
+    CONNECTION* client = pair.client;
+    CONNECTION* served = pair.served;
     EXPECT_NE(std::string(conn_peer_address(client)), std::string(HOME) + ":1");
 
     std::string largest(508, 'L');

@@ -8,8 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "net/transport/connected_pair.h"
 #include "net/transport/netlib.h"
 #include "net/transport/sockets_private_network.h"
+#include "net/transport/wconn.h"
 
 namespace {
 
@@ -232,6 +234,51 @@ TEST_F(Udp, ReceivingAnswersZeroForNothingAndMinusOneForTooLong)
     EXPECT_EQ(receive_within(b), "ok");
 }
 
+TEST_F(Udp, APeerChannelTakesItsPeerAlone)
+{
+    DATAGRAM_CHANNEL* peer = open("127.0.0.1:4001");
+    DATAGRAM_CHANNEL* stranger = open("127.0.0.1:4003");
+    DATAGRAM_CHANNEL* b = open("127.0.0.1:4002");
+    ASSERT_EQ(channel_set_peer(b, "127.0.0.1:4001"), 0);
+    ASSERT_EQ(channel_set_target(peer, "127.0.0.1:4002"), 0);
+    ASSERT_EQ(channel_set_target(stranger, "127.0.0.1:4002"), 0);
+    for (int i = 0; i < 20; i++)
+        ASSERT_EQ(channel_send(stranger, "forged", 6), 0);
+    ASSERT_EQ(channel_send(peer, "real", 4), 0);
+    std::string from;
+    EXPECT_EQ(receive_within(b, &from), "real");
+    EXPECT_EQ(from, "127.0.0.1:4001");
+    // A new target takes the old one's place.
+    ASSERT_EQ(channel_set_target(b, "127.0.0.1:4003"), 0);
+    ASSERT_EQ(channel_send(peer, "not now", 7), 0);
+    ASSERT_EQ(channel_send(stranger, "now", 3), 0);
+    EXPECT_EQ(receive_within(b, &from), "now");
+    EXPECT_EQ(from, "127.0.0.1:4003");
+}
+
+// The peer's port was closed for a while: the kernel's report of it costs
+// no receive a failure and no send its datagram.
+TEST_F(Udp, APeersClosedPortCostsNoDatagram)
+{
+    DATAGRAM_CHANNEL* a = open("127.0.0.1:4001");
+    DATAGRAM_CHANNEL* b = open("127.0.0.1:4002");
+    ASSERT_EQ(channel_set_peer(a, "127.0.0.1:4002"), 0);
+    channel_close(b);
+    auto refused_send = [&] {
+        ASSERT_EQ(channel_send(a, "lost", 4), 0);
+        for (int i = 0; i < 2000 && !channel_query(a); i++)
+            pause_ms(1);
+        ASSERT_NE(channel_query(a), 0) << "no report of the closed port came";
+    };
+    refused_send();
+    char buffer[16];
+    EXPECT_EQ(channel_receive(a, buffer, sizeof buffer, nullptr), 0);
+    refused_send();
+    b = open("127.0.0.1:4002");
+    ASSERT_EQ(channel_send(a, "found", 5), 0);
+    EXPECT_EQ(receive_within(b), "found");
+}
+
 TEST_F(Udp, SendingWithoutATargetFails)
 {
     DATAGRAM_CHANNEL* a = open(nullptr);
@@ -240,18 +287,10 @@ TEST_F(Udp, SendingWithoutATargetFails)
 
 TEST_F(Udp, ConnectionsCarryMessagesUpToTheDatagramLimit)
 {
-    CONNECTION* listener = conn_open(NETLIB_INET_ID, "acae");
-    ASSERT_NE(listener, nullptr);
-    ASSERT_EQ(conn_listen(listener), 0);
-    CONNECTION* client = conn_open(NETLIB_INET_ID, nullptr);
-    ASSERT_NE(client, nullptr);
-    ASSERT_EQ(conn_connect(client, "127.0.0.1"), 0);
-    CONNECTION* served = nullptr;
-    for (int i = 0; i < 2000 && !(served && conn_connect_progress(client) == 1); i++, pause_ms(1))
-        if (!served)
-            served = conn_accept(listener);
-    ASSERT_NE(served, nullptr);
-    ASSERT_EQ(conn_connect_progress(client), 1);
+    CONNECTED_PAIR pair;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(NETLIB_INET_ID, "127.0.0.1", &pair));
+    CONNECTION* client = pair.client;
+    CONNECTION* served = pair.served;
     // The client now talks to the listener's endpoint for it, not to 24785.
     std::string peer = conn_peer_address(client);
     EXPECT_EQ(peer.rfind("127.0.0.1:", 0), 0u) << peer;
@@ -270,6 +309,51 @@ TEST_F(Udp, ConnectionsCarryMessagesUpToTheDatagramLimit)
         conn_counts(client, nullptr, nullptr);
     }
     EXPECT_EQ(got, "Ls");
+}
+
+// Datagrams the listener cannot take (empty, or longer than a request) lie
+// ahead of a client's request: they cost it a poll or two, not one each.
+TEST_F(Udp, UnreadableDatagramsHoldBackNoClient)
+{
+    CONNECTION* listener = conn_open(NETLIB_INET_ID, "acae");
+    ASSERT_EQ(conn_listen(listener), 0);
+    DATAGRAM_CHANNEL* stranger = open(nullptr);
+    ASSERT_EQ(channel_set_target(stranger, "127.0.0.1"), 0);
+    const std::string long_one(100, 'x');
+    for (int i = 0; i < 200; i++) {
+        ASSERT_EQ(channel_send(stranger, long_one.data(), 100), 0);
+        ASSERT_EQ(channel_send(stranger, "", 0), 0);
+    }
+    CONNECTION* client = conn_open(NETLIB_INET_ID, nullptr);
+    ASSERT_EQ(conn_connect(client, "127.0.0.1"), 0);
+    int polls = 1;
+    for (; polls < 1000 && !conn_accept(listener); polls++)
+        pause_ms(1);
+    EXPECT_LT(polls, 100);
+}
+
+// A stranger's datagrams, sent to either end of a connection before the
+// other end's, never come first: each end takes its peer's alone.
+TEST_F(Udp, ConnectedEndsTakeTheirPeersDatagramsAlone)
+{
+    CONNECTED_PAIR pair;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(NETLIB_INET_ID, "127.0.0.1", &pair));
+    DATAGRAM_CHANNEL* stranger = open(nullptr);
+    const struct {
+        CONNECTION* from;
+        CONNECTION* to;
+    } ends[] = {{pair.served, pair.client}, {pair.client, pair.served}};
+    for (const auto& end : ends) {
+        DATAGRAM_CHANNEL* flooded = wconn_state(end.to)->channel;
+        ASSERT_EQ(channel_set_target(stranger, (std::string("127.0.0.1") + flooded->local).c_str()), 0);
+        for (int i = 0; i < 100; i++)
+            ASSERT_EQ(channel_send(stranger, "\1\0\0\0forged", 10), 0);
+        ASSERT_EQ(conn_send(end.from, "real", 4), 0);
+        std::string from;
+        std::string got = receive_within(flooded, &from);
+        EXPECT_EQ(got, std::string("\1\0\0\0real", 8));
+        EXPECT_EQ(from, flooded->target);
+    }
 }
 
 namespace {

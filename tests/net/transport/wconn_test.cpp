@@ -286,6 +286,20 @@ TEST_F(ReceiveTest, MalformedAndForeignDatagramsAreIgnored)
     EXPECT_EQ(receive_text(accepted), "real");
 }
 
+// Fifteen of a stranger's datagrams come first (a mailbox holds sixteen):
+// the peer's message is taken in the same step all the same.
+TEST_F(ReceiveTest, AStrangersDatagramsCostThePeerNoStep)
+{
+    connect_raw_to_listener();
+    DATAGRAM_CHANNEL* stranger = stranger_like(raw);
+    for (int i = 0; i < 15; i++)
+        send_bytes(stranger, data_packet(1, "forged"));
+    send_bytes(raw, data_packet(1, "real"));
+    EXPECT_EQ(receive_text(accepted), "real");
+    EXPECT_EQ(drain(raw).size(), 1u) << "the peer's ack only";
+    EXPECT_EQ(drain(stranger).size(), 0u);
+}
+
 TEST_F(ReceiveTest, LongMessageStaysFirstUntilTakenOrSkipped)
 {
     connect_raw_to_listener();
