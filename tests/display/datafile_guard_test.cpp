@@ -13,11 +13,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "display/datafile_check.h"
+#include "hang_limit.h"
 #include "ui/datafile_writer.h"
 
 namespace {
@@ -76,8 +79,15 @@ TEST_F(DatafileGuard, WhatLoadsIsWhatWasProbed)
     // probe would be, it would give other bytes or none.
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::thread writer([this] { datafile::write(path, {datafile::bitmap(3, 5)}); });
-    DATAFILE *dat = load_datafile_guarded(path.c_str());
+    auto load = std::async(std::launch::async, [this] { return load_datafile_guarded(path.c_str()); });
+    // A second open of the pipe waits for a writer for ever: past the hang
+    // limit the test becomes that writer, with nothing to say.
+    bool hung = load.wait_for(std::chrono::seconds(HANG_SECONDS)) != std::future_status::ready;
+    while (load.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
     writer.join();
+    ASSERT_FALSE(hung) << "the pipe was opened again after its bytes were read";
+    DATAFILE *dat = load.get();
     ASSERT_NE(dat, nullptr);
     EXPECT_EQ(((BITMAP *)dat[0].dat)->h, 5);
     unload_datafile(dat);
