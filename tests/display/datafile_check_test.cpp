@@ -36,28 +36,16 @@ std::string encode(const std::vector<Obj> &objs)
     return std::string(out.begin(), out.end());
 }
 
-// An 8-bit sprite 3 x 2: a skip of one and two pixels, then three pixels.
-Obj sprite8()
+// An 8- or 16-bit sprite: its rows as stored, which fill its memory.
+Obj sprite(const std::string &name, int bits, int w, int h, std::vector<uint8_t> rows)
 {
     std::vector<uint8_t> d;
-    fixture::put16(d, 8);
-    fixture::put16(d, 3);
-    fixture::put16(d, 2);
-    fixture::put32(d, 10);
-    d.insert(d.end(), {0xFF, 2, 7, 7, 0, 3, 9, 9, 9, 0});
-    return object("RLE ", "EIGHT", d);
-}
-
-// A 16-bit sprite 2 x 1: one pixel, a skip of one.
-Obj sprite16()
-{
-    std::vector<uint8_t> d;
-    fixture::put16(d, 16);
-    fixture::put16(d, 2);
-    fixture::put16(d, 1);
-    fixture::put32(d, 8);
-    d.insert(d.end(), {1, 0, 0x34, 0x12, 0xFF, 0xFF, 0x1F, 0xF8});
-    return object("RLE ", "SIXTEEN", d);
+    fixture::put16(d, uint32_t(bits));
+    fixture::put16(d, uint32_t(w));
+    fixture::put16(d, uint32_t(h));
+    fixture::put32(d, uint32_t(rows.size()));
+    d.insert(d.end(), rows.begin(), rows.end());
+    return object("RLE ", name, d);
 }
 
 Obj midi()
@@ -91,8 +79,10 @@ std::vector<Obj> small_objects()
         from_writer(datafile::sample(), "CLICK"),
         from_writer(datafile::palette(), "PAL"),
         midi(),
-        sprite8(),
-        sprite16(),
+        // 3 x 2: a skip of one and two pixels, then three pixels.
+        sprite("EIGHT", 8, 3, 2, {0xFF, 2, 7, 7, 0, 3, 9, 9, 9, 0}),
+        // 2 x 1: one pixel, a skip of one, the end mark 0xF81F.
+        sprite("SIXTEEN", 16, 2, 1, {1, 0, 0x34, 0x12, 0xFF, 0xFF, 0x1F, 0xF8}),
         object("DATA", "", {1, 2, 3}),
     };
 }
