@@ -130,7 +130,7 @@ click() {
 # The program ends with status 1 and the message $1, and without a word
 # from the sanitizers or the C library's heap checks.
 finish_refused() {
-    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running, not refused: $1"
     wait "$pid"
     status=$?
     pid=
@@ -155,7 +155,8 @@ key() {
 }
 
 # A key or click that ends the program: its end is the change to wait for,
-# and the screen is left alone while the window goes.
+# and the screen is left alone while the window goes. A click given a
+# message must end it as finish_refused says.
 last_key() {
     xdotool key "$@"
     finish
@@ -165,7 +166,7 @@ last_click() {
     xdotool mousemove --window "$WIN" "$1" "$2"
     settle
     xdotool mousedown 1 sleep 0.2 mouseup 1
-    finish
+    if [ $# -gt 2 ]; then finish_refused "$3"; else finish; fi
 }
 
 # From xwd, as import grabs the server while it reads.
@@ -548,8 +549,8 @@ damaged-datafiles)
     key l                  # "Local game": the lobby
     click 253 152          # the "Standard" tiles
     shot lobby
-    xdotool key o          # Start: the game loads the theme
-    finish_refused "Error loading theme deftheme.dat!"
+    # Start: the game loads the theme.
+    last_click 703 423 "Error loading theme deftheme.dat!"
     ;;
 *)
     fail "unknown case"
