@@ -372,6 +372,7 @@ bool check_datafile(const std::string &bytes, std::string &loadable)
         return false;
     uint32_t count = file.big(4);
     CHECK c{{}, unpacked.size()};
+    c.out.reserve(bytes.size() + unpacked.size());
     put32(c.out, NOPACK_MAGIC);
     put32(c.out, DAT_MAGIC);
     put32(c.out, count);
