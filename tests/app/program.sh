@@ -1,9 +1,9 @@
 #!/bin/sh
 # One scripted run of the real program on the current X display.
-# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW HEADLESS
+# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW HEADLESS GLYPH_OFFSET
 # Screenshots land in ./program-shots/ of the working directory.
 set -u
-case=$1 tessera=$2 game=$3 closer=$4 headless=$5
+case=$1 tessera=$2 game=$3 closer=$4 headless=$5 glyph_offset=$6
 shots=$PWD/program-shots
 mkdir -p "$shots"
 dir=$(mktemp -d)
@@ -127,6 +127,27 @@ click() {
     fi
 }
 
+# The program ends with status 1 and the message $1, and without a word
+# from the sanitizers or the C library's heap checks.
+finish_refused() {
+    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running, not refused: $1"
+    wait "$pid"
+    status=$?
+    pid=
+    [ $status -eq 1 ] || fail "exit status $status: $(cat "$dir/err")"
+    wait_message || fail "no message: $(cat "$dir/out" "$dir/err")"
+    grep -qF "$1" "$dir/xmessage.txt" || fail "the message: $(cat "$dir/xmessage.txt")"
+    ! grep -q "Sanitizer\|runtime error\|free()\|corrupt" "$dir/err" ||
+        fail "a report: $(cat "$dir/err")"
+}
+
+# The program ends at start-up as finish_refused says.
+refused_at_start() {
+    "$tessera" -nosound >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    finish_refused "$1"
+}
+
 key() {
     before=$(screen_sum)
     xdotool key "$@"
@@ -134,7 +155,8 @@ key() {
 }
 
 # A key or click that ends the program: its end is the change to wait for,
-# and the screen is left alone while the window goes.
+# and the screen is left alone while the window goes. A click given a
+# message must end it as finish_refused says.
 last_key() {
     xdotool key "$@"
     finish
@@ -144,7 +166,7 @@ last_click() {
     xdotool mousemove --window "$WIN" "$1" "$2"
     settle
     xdotool mousedown 1 sleep 0.2 mouseup 1
-    finish
+    if [ $# -gt 2 ]; then finish_refused "$3"; else finish; fi
 }
 
 # From xwd, as import grabs the server while it reads.
@@ -493,6 +515,42 @@ large)
     [ "$(stat -c %s "$dir/tessera.ini.large")" = 314572800 ] || fail "the large file changed size"
     [ "$(head -c 21 "$dir/tessera.ini.large")" = "$(printf '[video]\nwidth = 1024')" ] ||
         fail "the large file lost its start"
+    ;;
+damaged-datafiles)
+    # Fonts whose glyph has 4 bytes changed (width and height) load and draw
+    # a line of text, then break the heap once a game draws them; a default
+    # theme with an RLE sprite's size word zeroed (the fuzz seed
+    # bad_free_at_unload) made its unload free a wild pointer. Each ends the
+    # program with its message, and nothing of them reaches Allegro.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    # Object, character, width and height; the dialog font's "e" first.
+    for damage in '5 e \000\100\000\100' '4 W \000\377\000\377' \
+                  '7 q \001\000\001\000' '9 M \000\377\000\377'; do
+        set -- $damage
+        at=$("$glyph_offset" "$game/fonts.dat" "$1" "$2") || fail "no glyph $2 in font $1"
+        rm -f "$dir/data/fonts.dat" "$dir/xmessage.txt"
+        cp "$game/fonts.dat" "$dir/data/fonts.dat"
+        # shellcheck disable=SC2059
+        printf "$3" | dd of="$dir/data/fonts.dat" bs=1 seek="$at" conv=notrunc 2>/dev/null
+        refused_at_start "Unable to load fonts!"
+    done
+    rm "$dir/data/fonts.dat"
+    ln -s "$game/fonts.dat" "$dir/data/"
+    rm "$dir/data/deftheme.dat"
+    cp "$game/deftheme.dat" "$dir/data/"
+    size=$(stat -c %s "$dir/data/deftheme.dat")
+    printf '\0\0\0\0' | dd of="$dir/data/deftheme.dat" bs=1 seek=$((0x555b % size)) \
+        conv=notrunc 2>/dev/null
+    start -nosound
+    rm -f "$dir/xmessage.txt"
+    click $NEW_GAME
+    key l                  # "Local game": the lobby
+    click 253 152          # the "Standard" tiles
+    shot lobby
+    # Start: the game loads the theme.
+    last_click 703 423 "Error loading theme deftheme.dat!"
     ;;
 *)
     fail "unknown case"
