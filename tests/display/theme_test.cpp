@@ -182,6 +182,8 @@ struct Spoil {
     std::function<void(std::vector<Obj> &)> apply;
 };
 
+void PrintTo(const Spoil &s, std::ostream *os) { *os << s.what; }
+
 std::vector<Obj> &in(std::vector<Obj> &t, const char *path)
 {
     std::vector<Obj> *v = &t;
