@@ -25,9 +25,17 @@ export PATH
 printf '[game]\ngame_dir = %s\n' "$game" >"$dir/tessera.ini"
 cd "$dir" || exit 1
 
+# Says what failed, and what the program (and a host beside it) said.
 fail() {
     echo "FAIL ($case): $*" >&2
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    for part in "out:the program's standard output" "err:the program's standard error" \
+                "xmessage.txt:its last message" "host/out:the host's output"; do
+        file=$dir/${part%%:*}
+        [ -s "$file" ] || continue
+        echo "-- ${part#*:}:"
+        cat "$file"
+    done >&2
     exit 1
 }
 
@@ -79,14 +87,13 @@ wait_message() {
     timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
-# Starts the program and waits for its window and its first screen.
+# Starts the program and waits for its window and its first screen; the
+# pointer in the window gives it the keyboard.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
-    WIN=$(timeout $hang xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
-    [ -n "$WIN" ] || fail "no window"
+    wait_shown || fail "the program ended before it showed a picture"
     xdotool mousemove --window "$WIN" 5 5
-    wait_shown || fail "no picture"
     settle
 }
 
@@ -98,8 +105,11 @@ wait_shown() {
     wait_begin
     until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
+        if waited_out; then
+            [ -n "$WIN" ] && fail "the screen stays black"
+            fail "no window"
+        fi
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-        waited_out && fail "the screen stays black"
         sleep 0.1
     done
 }
@@ -109,7 +119,7 @@ finish() {
     timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
     wait "$pid"
     status=$?
-    [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
+    [ $status -eq 0 ] || fail "exit status $status"
     pid=
 }
 
@@ -246,7 +256,7 @@ methods)
             status=$?
             pid=
             [ $status -eq 1 ] || fail "$m ended with $status"
-            wait_message || fail "$m ended without a message: $(cat "$dir/out" "$dir/err")"
+            wait_message || fail "$m ended without a message"
             echo "$m: not offered by this driver"
             continue
         fi

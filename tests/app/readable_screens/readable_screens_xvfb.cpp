@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,11 +125,33 @@ template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
     return SHOT{};
 }
 
+// What Allegro holds for the window, read from the screen's memory by a
+// thread beside the one that draws: Allegro's own pixel calls on the screen
+// would hand the window lines from this thread.
+SHOT held_by_allegro()
+{
+    SHOT s;
+    s.w = SCREEN_W;
+    s.h = SCREEN_H;
+    int depth = bitmap_color_depth(screen);
+    for (int y = 0; y < s.h; y++) {
+        const volatile unsigned char *line = screen->line[y];
+        for (int x = 0; x < s.w; x++) {
+            int c = depth == 32   ? *(const volatile uint32_t *)(line + 4 * x)
+                    : depth == 24 ? line[3 * x] | line[3 * x + 1] << 8 | line[3 * x + 2] << 16
+                                  : *(const volatile uint16_t *)(line + 2 * x);
+            s.pixels.push_back(RGB8{getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c)});
+        }
+    }
+    return s;
+}
+
 // What Allegro drew, once the X server shows it.
 SHOT shown_screen()
 {
     XWindowPixels x{TITLE};
     SHOT drawn = shot_of_bitmap(screen);
+    EXPECT_TRUE(held_by_allegro() == drawn) << "the screen's memory reads other than its pixels";
     return settled(x, [&](const SHOT &s) { return s == drawn; });
 }
 
@@ -197,10 +220,20 @@ std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
             std::vector<TEXT_DRAW> drawn = recorded_texts();
             bool drawing_done = repeats(drawn, first, seen) && main_thread_sleeps();
             seen = drawn.size();
-            return drawing_done && seen > first && !(shot == before);
+            // The window may lag behind what was drawn: Allegro hands it
+            // its lines from a thread of its own.
+            return drawing_done && seen > first && !(shot == before) &&
+                   shot == held_by_allegro();
         });
-        if (s.pixels.empty())
-            break;
+        if (s.pixels.empty()) {
+            // The run would wait for keys that never come: end it, saying why.
+            std::fprintf(stderr, "no new picture settled within %u s before the keys '%s' "
+                         "(the window shows what Allegro holds: %s; texts drawn since: %zu)\n",
+                         HANG_SECONDS, step.click ? "a click" : step.keys.c_str(),
+                         grab(x) == held_by_allegro() ? "yes" : "no", recorded_count() - first);
+            std::fflush(stderr);
+            _exit(3);
+        }
         size_t last = recorded_count();
         if (!step.name.empty())
             pictures.push_back({step.name, s, first, last});
