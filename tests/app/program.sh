@@ -390,21 +390,38 @@ leave-wait)
 join-nobody)
     # Nobody hosts at 127.0.0.1 (run it in a private network): the connect
     # wait says so after a while and waits on until ESC, which leads back to
-    # the main menu (its Quit ends the program), not out of the program.
-    start -nosound
-    click $NEW_GAME
-    click 400 321      # "Join Network game"
-    click 292 398      # Ok: the connect wait
-    shot connecting
-    settle_from "$(screen_sum)" "the connect wait"
-    shot nobody-answers
-    kill -0 "$pid" || fail "the join gave up"
-    before=$(screen_sum)
-    xdotool keydown Escape sleep 0.2 keyup Escape
-    settle_from "$before" "ESC"
-    shot escaped
-    kill -0 "$pid" || fail "ESC ended the program"
-    last_click $QUIT
+    # the main menu (its Quit ends the program), not out of the program. A
+    # loaded machine may look at the screen only after that while has passed,
+    # so the wait's first picture comes from a run whose resends stretch the
+    # while far beyond the hang limit.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    for run in slow-resends shipped; do
+        if [ $run = slow-resends ]; then
+            printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/data/netlib.cfg"
+        else
+            rm "$dir/data/netlib.cfg"
+        fi
+        start -nosound
+        click $NEW_GAME
+        click 400 321      # "Join Network game"
+        click 292 398      # Ok: the connect wait
+        if [ $run = slow-resends ]; then
+            shot connecting
+            connecting=$(screen_sum)
+        else
+            settle_from "$connecting" "the connect wait"
+            shot nobody-answers
+            kill -0 "$pid" || fail "the join gave up"
+        fi
+        before=$(screen_sum)
+        xdotool keydown Escape sleep 0.2 keyup Escape
+        settle_from "$before" "ESC"
+        kill -0 "$pid" || fail "ESC ended the program"
+        [ $run = shipped ] && shot escaped
+        last_click $QUIT
+    done
     ;;
 stored-theme)
     # A stored theme that does not load is named at start-up, before any

@@ -125,25 +125,26 @@ template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
     return SHOT{};
 }
 
-// What Allegro holds for the window, read from the screen's memory by a
-// thread beside the one that draws: Allegro's own pixel calls on the screen
-// would hand the window lines from this thread.
-SHOT held_by_allegro()
+// Whether a picture is what Allegro holds for the window, read from the
+// screen's memory: from a thread beside the one that draws, Allegro's own
+// pixel calls on the screen would hand the window lines.
+bool shows_what_allegro_holds(const SHOT &shot)
 {
-    SHOT s;
-    s.w = SCREEN_W;
-    s.h = SCREEN_H;
+    if (shot.w != SCREEN_W || shot.h != SCREEN_H || shot.pixels.size() != size_t(SCREEN_W) * SCREEN_H)
+        return false;
     int depth = bitmap_color_depth(screen);
-    for (int y = 0; y < s.h; y++) {
+    for (int y = 0; y < SCREEN_H; y++) {
         const volatile unsigned char *line = screen->line[y];
-        for (int x = 0; x < s.w; x++) {
+        for (int x = 0; x < SCREEN_W; x++) {
             int c = depth == 32   ? *(const volatile uint32_t *)(line + 4 * x)
                     : depth == 24 ? line[3 * x] | line[3 * x + 1] << 8 | line[3 * x + 2] << 16
                                   : *(const volatile uint16_t *)(line + 2 * x);
-            s.pixels.push_back(RGB8{getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c)});
+            RGB8 p = shot.at(x, y);
+            if (p.r != getr_depth(depth, c) || p.g != getg_depth(depth, c) || p.b != getb_depth(depth, c))
+                return false;
         }
     }
-    return s;
+    return true;
 }
 
 // What Allegro drew, once the X server shows it.
@@ -151,7 +152,7 @@ SHOT shown_screen()
 {
     XWindowPixels x{TITLE};
     SHOT drawn = shot_of_bitmap(screen);
-    EXPECT_TRUE(held_by_allegro() == drawn) << "the screen's memory reads other than its pixels";
+    EXPECT_TRUE(shows_what_allegro_holds(drawn)) << "the screen's memory reads other than its pixels";
     return settled(x, [&](const SHOT &s) { return s == drawn; });
 }
 
@@ -208,29 +209,48 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
     });
 }
 
+// Waits for a new screen after keys (texts `first` on drawn since): the
+// window holds still on a picture other than `before`, no text comes but
+// repeats of texts drawn since the keys, the main thread has slept since the
+// last new text, and the picture is what Allegro holds (Allegro hands the
+// window its lines from a thread of its own, late on a loaded machine). An
+// empty shot when none comes.
+SHOT new_screen(XWindowPixels &x, const SHOT &before, size_t first)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
+    SHOT last;
+    int alike = 0;
+    bool slept = false;
+    size_t seen = first;
+    while (std::chrono::steady_clock::now() < deadline) {
+        SHOT s = grab(x);
+        std::vector<TEXT_DRAW> drawn = recorded_texts();
+        bool quiet = repeats(drawn, first, seen);
+        seen = drawn.size();
+        bool still = s.pixels.size() && s == last && quiet && seen > first && !(s == before);
+        alike = still ? alike + 1 : 0;
+        slept = (still && slept) || main_thread_sleeps();
+        if (alike >= 4 && slept && shows_what_allegro_holds(s))
+            return s;
+        last = s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    return SHOT{};
+}
+
 std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
 {
     XWindowPixels x{TITLE};
     std::vector<PICTURE> pictures;
     size_t first = 0;
     for (const STEP &step : steps) {
-        // A new screen: texts drawn since the keys, and the window changed.
-        size_t seen = first;
-        SHOT s = settled(x, [&](const SHOT &shot) {
-            std::vector<TEXT_DRAW> drawn = recorded_texts();
-            bool drawing_done = repeats(drawn, first, seen) && main_thread_sleeps();
-            seen = drawn.size();
-            // The window may lag behind what was drawn: Allegro hands it
-            // its lines from a thread of its own.
-            return drawing_done && seen > first && !(shot == before) &&
-                   shot == held_by_allegro();
-        });
+        SHOT s = new_screen(x, before, first);
         if (s.pixels.empty()) {
             // The run would wait for keys that never come: end it, saying why.
             std::fprintf(stderr, "no new picture settled within %u s before the keys '%s' "
                          "(the window shows what Allegro holds: %s; texts drawn since: %zu)\n",
                          HANG_SECONDS, step.click ? "a click" : step.keys.c_str(),
-                         grab(x) == held_by_allegro() ? "yes" : "no", recorded_count() - first);
+                         shows_what_allegro_holds(grab(x)) ? "yes" : "no", recorded_count() - first);
             std::fflush(stderr);
             _exit(3);
         }
