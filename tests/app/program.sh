@@ -77,7 +77,7 @@ settle_from() {
     wait_begin
     while [ "$(screen_sum)" = "$1" ]; do
         sleep 0.05
-        waited_out && fail "the screen did not change${2:+ after $2}"
+        waited_out && { shot unchanged; fail "the screen did not change${2:+ after $2}"; }
     done
     settle
 }
@@ -116,7 +116,7 @@ wait_shown() {
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || { shot still-running; fail "still running"; }
     wait "$pid"
     status=$?
     [ $status -eq 0 ] || fail "exit status $status"
