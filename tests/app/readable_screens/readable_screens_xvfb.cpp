@@ -209,33 +209,23 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
     });
 }
 
-// Waits for a new screen after keys (texts `first` on drawn since): the
-// window holds still on a picture other than `before`, no text comes but
-// repeats of texts drawn since the keys, the main thread has slept since the
-// last new text, and the picture is what Allegro holds (Allegro hands the
-// window its lines from a thread of its own, late on a loaded machine). An
-// empty shot when none comes.
+// A new screen after keys (texts `first` on drawn since): the window holds
+// still on a picture other than `before`, no text comes but repeats of texts
+// drawn since the keys, the main thread has slept since the last new text,
+// and the picture is what Allegro holds (Allegro hands the window its lines
+// from a thread of its own, late on a loaded machine). An empty shot when
+// none comes.
 SHOT new_screen(XWindowPixels &x, const SHOT &before, size_t first)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
-    SHOT last;
-    int alike = 0;
-    bool slept = false;
     size_t seen = first;
-    while (std::chrono::steady_clock::now() < deadline) {
-        SHOT s = grab(x);
+    bool slept = false;
+    return settled(x, [&](const SHOT &shot) {
         std::vector<TEXT_DRAW> drawn = recorded_texts();
         bool quiet = repeats(drawn, first, seen);
         seen = drawn.size();
-        bool still = s.pixels.size() && s == last && quiet && seen > first && !(s == before);
-        alike = still ? alike + 1 : 0;
-        slept = (still && slept) || main_thread_sleeps();
-        if (alike >= 4 && slept && shows_what_allegro_holds(s))
-            return s;
-        last = s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-    return SHOT{};
+        slept = (quiet && slept) || main_thread_sleeps();
+        return quiet && slept && seen > first && !(shot == before) && shows_what_allegro_holds(shot);
+    });
 }
 
 std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
