@@ -7,7 +7,10 @@
 dir=$(mktemp -d)
 # Waits give up after the hang limit of tests/hang_limit.h.
 hang=120
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+# -noreset: a server that resets when its last client leaves closes a
+# connection still being set up, and the program that made it finds no
+# display; the tests' helpers come and go all the time.
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
     3>"$dir/display" 2>"$dir/log" &
 pid=$!
 
