@@ -32,7 +32,7 @@ give_up() {
 # Handed over once it answers a client: a server that has named its display
 # (a whole line) may still end before it serves one.
 end=$(($(date +%s) + hang))
-until [ "$(wc -l <"$dir/display")" = 1 ] &&
+until [ "$(wc -l 2>/dev/null <"$dir/display")" = 1 ] &&
       timeout 10 xdpyinfo -display ":$(cat "$dir/display")" >/dev/null 2>&1; do
     kill -0 $pid 2>/dev/null || give_up "the X server ended before it answered"
     [ "$(date +%s)" -lt $end ] || give_up "the X server did not answer within $hang s"
