@@ -25,9 +25,17 @@ export PATH
 printf '[game]\ngame_dir = %s\n' "$game" >"$dir/tessera.ini"
 cd "$dir" || exit 1
 
+# Says what failed, and what the program (and a host beside it) said.
 fail() {
     echo "FAIL ($case): $*" >&2
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    for part in "out:the program's standard output" "err:the program's standard error" \
+                "xmessage.txt:its last message" "host/out:the host's output"; do
+        file=$dir/${part%%:*}
+        [ -s "$file" ] || continue
+        echo "-- ${part#*:}:"
+        cat "$file"
+    done >&2
     exit 1
 }
 
@@ -69,7 +77,7 @@ settle_from() {
     wait_begin
     while [ "$(screen_sum)" = "$1" ]; do
         sleep 0.05
-        waited_out && fail "the screen did not change${2:+ after $2}"
+        waited_out && { shot unchanged; fail "the screen did not change${2:+ after $2}"; }
     done
     settle
 }
@@ -79,14 +87,13 @@ wait_message() {
     timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
-# Starts the program and waits for its window and its first screen.
+# Starts the program and waits for its window and its first screen; the
+# pointer in the window gives it the keyboard.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
-    WIN=$(timeout $hang xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
-    [ -n "$WIN" ] || fail "no window"
+    wait_shown || fail "the program ended before it showed a picture"
     xdotool mousemove --window "$WIN" 5 5
-    wait_shown || fail "no picture"
     settle
 }
 
@@ -98,18 +105,21 @@ wait_shown() {
     wait_begin
     until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
+        if waited_out; then
+            [ -n "$WIN" ] && fail "the screen stays black"
+            fail "no window"
+        fi
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-        waited_out && fail "the screen stays black"
         sleep 0.1
     done
 }
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || { shot still-running; fail "still running"; }
     wait "$pid"
     status=$?
-    [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
+    [ $status -eq 0 ] || fail "exit status $status"
     pid=
 }
 
@@ -268,7 +278,7 @@ methods)
             status=$?
             pid=
             [ $status -eq 1 ] || fail "$m ended with $status"
-            wait_message || fail "$m ended without a message: $(cat "$dir/out" "$dir/err")"
+            wait_message || fail "$m ended without a message"
             echo "$m: not offered by this driver"
             continue
         fi
@@ -402,21 +412,38 @@ leave-wait)
 join-nobody)
     # Nobody hosts at 127.0.0.1 (run it in a private network): the connect
     # wait says so after a while and waits on until ESC, which leads back to
-    # the main menu (its Quit ends the program), not out of the program.
-    start -nosound
-    click $NEW_GAME
-    click 400 321      # "Join Network game"
-    click 292 398      # Ok: the connect wait
-    shot connecting
-    settle_from "$(screen_sum)" "the connect wait"
-    shot nobody-answers
-    kill -0 "$pid" || fail "the join gave up"
-    before=$(screen_sum)
-    xdotool keydown Escape sleep 0.2 keyup Escape
-    settle_from "$before" "ESC"
-    shot escaped
-    kill -0 "$pid" || fail "ESC ended the program"
-    last_click $QUIT
+    # the main menu (its Quit ends the program), not out of the program. A
+    # loaded machine may look at the screen only after that while has passed,
+    # so the wait's first picture comes from a run whose resends stretch the
+    # while far beyond the hang limit.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    for run in slow-resends shipped; do
+        if [ $run = slow-resends ]; then
+            printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/data/netlib.cfg"
+        else
+            rm "$dir/data/netlib.cfg"
+        fi
+        start -nosound
+        click $NEW_GAME
+        click 400 321      # "Join Network game"
+        click 292 398      # Ok: the connect wait
+        if [ $run = slow-resends ]; then
+            shot connecting
+            connecting=$(screen_sum)
+        else
+            settle_from "$connecting" "the connect wait"
+            shot nobody-answers
+            kill -0 "$pid" || fail "the join gave up"
+        fi
+        before=$(screen_sum)
+        xdotool keydown Escape sleep 0.2 keyup Escape
+        settle_from "$before" "ESC"
+        kill -0 "$pid" || fail "ESC ended the program"
+        [ $run = shipped ] && shot escaped
+        last_click $QUIT
+    done
     ;;
 stored-theme)
     # A stored theme that does not load is named at start-up, before any
