@@ -107,19 +107,18 @@ SHOT grab(XWindowPixels &x)
     return s;
 }
 
-// Waits until the window holds still on a picture that `wanted` accepts
-// (five grabs alike in a row); an empty shot when none comes.
+// Waits until the window shows a picture that `wanted` accepts; an empty
+// shot when none comes. Each caller's `wanted` holds the picture to what
+// Allegro holds, so one grab is proof enough: waiting for several alike
+// never ends where the lobby's rows redraw faster than a loaded machine
+// grabs a large window.
 template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
-    SHOT last;
-    int alike = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         SHOT s = grab(x);
-        alike = s.pixels.size() && s == last && wanted(s) ? alike + 1 : 0;
-        if (alike == 4)
+        if (s.pixels.size() && wanted(s))
             return s;
-        last = s;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     return SHOT{};
@@ -209,8 +208,8 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
     });
 }
 
-// A new screen after keys (texts `first` on drawn since): the window holds
-// still on a picture other than `before`, no text comes but repeats of texts
+// A new screen after keys (texts `first` on drawn since): the window shows
+// a picture other than `before`, no text comes but repeats of texts
 // drawn since the keys, the main thread has slept since the last new text,
 // and the picture is what Allegro holds (Allegro hands the window its lines
 // from a thread of its own, late on a loaded machine). An empty shot when
