@@ -191,6 +191,11 @@ void click(const DIALOG &button)
     while (!(*(volatile const int *)&button.flags & D_SELECTED) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!(*(volatile const int *)&button.flags & D_SELECTED)) {
+        std::fprintf(stderr, "the dialog did not see a press at %d,%d within %u s\n",
+                     button.x + button.w / 2, button.y + button.h / 2, HANG_SECONDS);
+        std::fflush(stderr);
+    }
     std::system("xdotool mouseup 1");
 }
 
@@ -528,7 +533,7 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         int result = -1;
         // A click that misses leaves the lobby open; the loop waits for every
         // picture of a large window first.
-        WATCHDOG watchdog(5 * HANG_SECONDS);
+        WATCHDOG watchdog(5 * HANG_SECONDS, "the lobby did not end on the click");
         std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
                                                      {{name, "", &dlg_game_setup[button]}});
         park_pointer();
