@@ -8,7 +8,9 @@
 #define BASE_SETTINGS_FILE_H
 
 // A larger file is not read: it is renamed aside and the defaults are used.
-const long SETTINGS_FILE_MAX = 1 << 20;
+// Allegro's look-ups walk every key and section, so this bounds what a start
+// can cost (bench/startup); the game's own keys take a few KiB.
+const long SETTINGS_FILE_MAX = 64 << 10;
 
 // Makes the file at path Allegro's configuration, in memory, and the one the
 // game saves into. A file over SETTINGS_FILE_MAX is renamed aside to
