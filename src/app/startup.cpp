@@ -217,14 +217,6 @@ void load_data()
                    closing_wait_step});
 }
 
-// Where Allegro's own exit handling used to write the file: an exit while
-// Allegro is still up (a fatal error, no mouse) saves what the run changed.
-void save_at_exit()
-{
-    if (system_driver)
-        save_settings_file();
-}
-
 void shut_down()
 {
     shutdown_sound();
@@ -287,7 +279,7 @@ int run_program(int argc, char **argv)
     get_current_dir(start_dir, START_DIR_SIZE);
     set_game_dir(start_dir);
     read_settings();
-    std::atexit(save_at_exit);
+    save_settings_at_exit();
     apply_command_line(argc, argv);
     open_graphics_mode();
     if (system_driver && system_driver->set_window_title)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,4 +227,13 @@ int save_settings_file()
     file.text = parse_settings(std::move(data));
     file.writes.clear();
     return 0;
+}
+
+void save_settings_at_exit()
+{
+    static const bool registered = std::atexit([] {
+        if (system_driver)
+            save_settings_file();
+    }) == 0;
+    (void)registered;
 }

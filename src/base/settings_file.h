@@ -31,5 +31,8 @@ void note_settings_write(const char *section, const char *key);
 // written: the old file stays as it was, the keys stay noted for the next
 // save, and the first failure of a run is shown to the player.
 int save_settings_file();
+// From now on an exit while Allegro is up (a fatal error, no mouse) saves
+// first, where Allegro's own exit handling used to write the file.
+void save_settings_at_exit();
 
 #endif

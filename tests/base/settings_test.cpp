@@ -547,6 +547,21 @@ TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
     ASSERT_EQ(chdir(here), 0);
 }
 
+// An exit on a fatal error, while Allegro is up, saves what the run wrote.
+TEST_F(Settings, AFatalExitSavesWhatTheRunWrote)
+{
+    write_file("[sound]\ndigi_volume = 1\n");
+    EXPECT_EXIT(
+        {
+            open_settings_file(dir.c_str());
+            save_settings_at_exit();
+            write_sound_volumes(5, 1);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(), "[sound]\ndigi_volume = 5\nmidi_volume = 1\n");
+}
+
 // With no file, a run that writes nothing makes none; one that writes makes
 // the file with its keys alone, with the mode the umask gives a new file.
 TEST_F(Settings, ANewFileHoldsTheWrittenKeysAlone)
