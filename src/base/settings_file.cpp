@@ -33,6 +33,7 @@ SETTINGS_FILE file;
 enum READ_RESULT { FILE_ABSENT, FILE_UNREADABLE, FILE_TOO_LARGE, FILE_READ };
 
 // Regular files only, opened so that nothing can block; st is the file's.
+// The bytes of a file that is not read are none.
 READ_RESULT read_bounded(const char *path, std::string &bytes, struct stat &st)
 {
     if (stat(path, &st) != 0)
@@ -56,7 +57,9 @@ READ_RESULT read_bounded(const char *path, std::string &bytes, struct stat &st)
     }
     close(fd);
     if (result == FILE_READ && bytes.size() > (size_t)SETTINGS_FILE_MAX)
-        return FILE_TOO_LARGE;
+        result = FILE_TOO_LARGE;
+    if (result != FILE_READ)
+        bytes.clear();
     return result;
 }
 
@@ -200,8 +203,7 @@ void read_settings_file(const char *path)
 {
     std::string bytes;
     struct stat st;
-    if (read_bounded(path, bytes, st) != FILE_READ)
-        bytes.clear();
+    read_bounded(path, bytes, st);
     give_allegro(parse_settings(std::move(bytes)));
 }
 
