@@ -1,16 +1,16 @@
 #!/bin/sh
 # Seconds from the start of the game to its main menu, on the wall clock and
 # in processor time of the process (WALL/CPU), with settings files of these
-# kinds: a short one, one with 100,000 blanks after a value, four of the
-# largest size that is read (tile-set keys; the shortest key or section
-# lines, each an entry that Allegro's look-ups walk; empty lines) and one of
-# 300 MB (set aside).
+# kinds: a short one and, of the largest size that is read, one of blanks
+# after a value, tile-set keys, the shortest key or section lines (each an
+# entry that Allegro's look-ups walk) and empty lines; and one of 300 MB
+# (set aside).
 # Needs an X display. Usage: startup.sh TESSERA GAME_DIR [RUNS] [KINDS...]
 set -eu
 tessera=$1 game=$2 runs=${3:-5}
 shift 2
 [ $# -gt 0 ] && shift
-kinds=${*:-short blanks full lines sections empty huge}
+kinds=${*:-short blanks full lines sections keyed empty huge}
 # The largest file the game reads, as src/base/settings_file.h has it.
 max=$(sed -n 's/^const long SETTINGS_FILE_MAX = \(.*\);$/\1/p' \
       "$(dirname "$0")/../../src/base/settings_file.h")
@@ -31,7 +31,7 @@ write_settings() {
     rm -f tessera.ini tessera.ini.large
     case $1 in
     short) printf '[network]\nnickname = Ann\n' >tessera.ini ;;
-    blanks) printf '[network]\nnickname = Ann%100000s\n' "" >tessera.ini ;;
+    blanks) printf "[network]\\nnickname = Ann%$((max - 25))s\\n" "" >tessera.ini ;;
     full) awk -v n="$max" 'BEGIN { print "[tileset]"; for (i = 0; i < n / 8; i++) print "set_" i " = 1" }' |
           head -c "$max" >tessera.ini ;;
     lines) yes k | head -c "$max" >tessera.ini ;;
