@@ -116,6 +116,21 @@ size_t skip_line_end(const std::string &s, size_t i)
     return i;
 }
 
+// True when text ends in a line end of one byte that c would join: the two
+// would read as one line end, and a line between them would be lost.
+bool joins(const std::string &text, size_t from, char c)
+{
+    if (c != '\r' && c != '\n')
+        return false;
+    size_t start = text.size();
+    while (start > from && (text[start - 1] == '\r' || text[start - 1] == '\n'))
+        start--;
+    size_t last = NONE;
+    for (size_t i = start; i < text.size(); i = skip_line_end(text, i))
+        last = i;
+    return last == text.size() - 1 && text[last] != c;
+}
+
 // As Allegro splits a line: blanks, a name up to a blank, '=' or '#', then
 // blanks and '=' before the value. A name that starts with '[' and holds a
 // ']' names a section; one that starts with ';' is a comment.
@@ -287,13 +302,17 @@ std::string write_settings(const SETTINGS_TEXT &t, const std::vector<SETTINGS_WR
     }
 
     std::string out = t.bytes.substr(0, t.body);
-    auto put = [&](const std::string &line) {
+    // A new line before the byte next, in the file's line end unless that
+    // would join next's.
+    auto put = [&](const std::string &line, char next) {
         if (out.size() > t.body && out.back() != '\n' && out.back() != '\r')
             out += t.line_end;
-        out += line + t.line_end;
+        out += line;
+        out += joins(t.line_end, 0, next) ? std::string(1, next) : t.line_end;
     };
+    auto byte_at = [&](size_t i) { return i < t.bytes.size() ? t.bytes[i] : '\0'; };
     for (const std::string &line : at_start)
-        put(line);
+        put(line, byte_at(t.body));
     size_t pos = t.body;
     for (const auto &[i, e] : edits) {
         const SETTINGS_LINE &l = t.lines[i];
@@ -306,16 +325,21 @@ std::string write_settings(const SETTINGS_TEXT &t, const std::vector<SETTINGS_WR
             out.append(t.bytes, l.value_end, l.next - l.value_end);
         } else if (!e.remove) {
             out.append(t.bytes, l.begin, l.next - l.begin);
+        } else if (e.after.empty() && joins(out, t.body, byte_at(l.next))) {
+            // Without the line the ends around it would join: its value
+            // goes instead, which reads as no key.
+            out.append(t.bytes, l.begin, l.value_begin - l.begin);
+            out.append(t.bytes, l.value_end, l.next - l.value_end);
         }
         for (const std::string &line : e.after)
-            put(line);
+            put(line, byte_at(l.next));
         pos = l.next;
     }
     out.append(t.bytes, pos, NONE);
     for (const auto &[name, lines] : sections) {
-        put(encode(name, t.utf8));
+        put(encode(name, t.utf8), '\0');
         for (const std::string &line : lines)
-            put(line);
+            put(line, '\0');
     }
     return out;
 }

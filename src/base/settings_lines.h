@@ -63,9 +63,11 @@ const SETTINGS_LINE *find_setting(const SETTINGS_TEXT &text, const std::string &
 void add_settings_write(std::vector<SETTINGS_WRITE> &writes, SETTINGS_WRITE write);
 // The file with each key's value as written, one write a key: a changed value
 // replaces the old one within its line, an empty one takes out every line of
-// the key, a new key goes after the last key line of the first part of its
-// section, and a new section at the end. Every other byte stays, and new
-// text takes the file's line end and encoding.
+// the key (only its value where the line ends around it would join), a new
+// key goes after the last key line of the first part of its section, and a
+// new section at the end. Every other byte stays, and new text takes the
+// file's line end (the next line's where the file's would join it) and
+// encoding.
 std::string write_settings(const SETTINGS_TEXT &text, const std::vector<SETTINGS_WRITE> &writes);
 
 #endif

@@ -102,6 +102,12 @@ TEST(SettingsLines, AWriteChangesOnlyItsKeysLine)
         {"[a]\nk = 1\n[b]\n[a]\nk = 2\n", {{"a", "k", "3"}}, "[a]\nk = 3\n[b]\n[a]\nk = 2\n"},
         {"[a]\nk = 1\n[b]\nk = 9\n[a]\nK = 2\n", {{"a", "k", ""}}, "[a]\n[b]\nk = 9\n[a]\n"},
         {"[a]\nk = 1", {{"a", "k", ""}, {"a", "x", ""}}, "[a]\n"},
+        // Line ends of both kinds: no written line joins the ends around it,
+        // which would lose an empty line (where the key's line cannot go,
+        // its value does).
+        {"[a]\nk = 1\r\r[b]\n", {{"a", "k", ""}}, "[a]\nk = \r\r[b]\n"},
+        {"[a]\n\rk = 1\r\r[b]\n", {{"a", "k", ""}}, "[a]\n\r\r[b]\n"},
+        {"x\n[a]\r\r# y\n", {{"a", "n", "3"}}, "x\n[a]\rn = 3\r\r# y\n"},
         // A new key goes after its section's last key line, in the first
         // part of the section, with the file's line end.
         {"[a]\r\nk = 1\r\n; about b\r\n[b]\r\n[a]\r\nj = 2\r\n", {{"a", "n", "3"}},
