@@ -1,11 +1,20 @@
 #!/bin/sh
 # Seconds from the start of the game to its main menu, on the wall clock and
-# in processor time of the process (WALL/CPU), with settings files of four
-# kinds: a short one, one with 100,000 blanks after a value, one of 1 MiB of
-# keys (the largest that is read) and one of 300 MB (set aside).
-# Needs an X display. Usage: startup.sh TESSERA GAME_DIR [RUNS]
+# in processor time of the process (WALL/CPU), with settings files of these
+# kinds: a short one and, of the largest size that is read, one of blanks
+# after a value, tile-set keys, the shortest key or section lines (each an
+# entry that Allegro's look-ups walk) and empty lines; and one of 300 MB
+# (set aside).
+# Needs an X display. Usage: startup.sh TESSERA GAME_DIR [RUNS] [KINDS...]
 set -eu
 tessera=$1 game=$2 runs=${3:-5}
+shift 2
+[ $# -gt 0 ] && shift
+kinds=${*:-short blanks full lines sections keyed empty huge}
+# The largest file the game reads, as src/base/settings_file.h has it.
+max=$(sed -n 's/^const long SETTINGS_FILE_MAX = \(.*\);$/\1/p' \
+      "$(dirname "$0")/../../src/base/settings_file.h")
+max=$(($max))
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # The data lies in the start directory too, for a run whose settings were
@@ -22,9 +31,13 @@ write_settings() {
     rm -f tessera.ini tessera.ini.large
     case $1 in
     short) printf '[network]\nnickname = Ann\n' >tessera.ini ;;
-    blanks) printf '[network]\nnickname = Ann%100000s\n' "" >tessera.ini ;;
-    full) awk 'BEGIN { print "[tileset]"; for (i = 0; i < 70000; i++) print "set_" i " = 1" }' |
-          head -c 1048576 >tessera.ini ;;
+    blanks) printf "[network]\\nnickname = Ann%$((max - 25))s\\n" "" >tessera.ini ;;
+    full) awk -v n="$max" 'BEGIN { print "[tileset]"; for (i = 0; i < n / 8; i++) print "set_" i " = 1" }' |
+          head -c "$max" >tessera.ini ;;
+    lines) yes k | head -c "$max" >tessera.ini ;;
+    sections) yes '[s]' | head -c "$max" >tessera.ini ;;
+    keyed) printf '[s]\nk\n%.0s' $(seq $((max / 6))) >tessera.ini ;;
+    empty) yes '' | head -c "$max" >tessera.ini ;;
     huge) printf '[network]\nnickname = Ann\n' >tessera.ini && truncate -s 300M tessera.ini ;;
     esac
 }
@@ -57,7 +70,7 @@ menu_seconds() {
     echo "$end $begin" | awk -v cpu="$cpu" '{ printf "%.2f/%s\n", $1 - $2, cpu }'
 }
 
-for kind in short blanks full huge; do
+for kind in $kinds; do
     times=
     for _ in $(seq "$runs"); do
         write_settings "$kind"

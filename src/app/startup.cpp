@@ -4,6 +4,7 @@
 #include "base/highscore.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/settings_file.h"
 #include "audio/sound.h"
 #include "audio/sound_lists.h"
 #include "display/frame_rate.h"
@@ -222,6 +223,7 @@ void shut_down()
     remove_sound();
     shutdown_screen_update();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    save_settings_file();
     allegro_exit();
     if (chdir(start_dir) != 0)
         std::perror(start_dir);
@@ -277,6 +279,7 @@ int run_program(int argc, char **argv)
     get_current_dir(start_dir, START_DIR_SIZE);
     set_game_dir(start_dir);
     read_settings();
+    save_settings_at_exit();
     apply_command_line(argc, argv);
     open_graphics_mode();
     if (system_driver && system_driver->set_window_title)

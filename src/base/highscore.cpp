@@ -40,7 +40,7 @@ void write_entries()
 {
     for (int i = 0; i < highscore_count && table[i].score != 0; i++)
         write_highscore_entry(i, table[i].name.c_str(), table[i].score);
-    flush_config_file();
+    save_settings_file();
 }
 
 int last_score()

@@ -19,7 +19,7 @@ void highscore_load(int count, const char *file);
 // 1 when score beats the last entry, else 0.
 int highscore_qualifies(int score);
 // Enters a qualifying score, writes the table into the current configuration
-// and flushes it to disk.
+// and saves the settings file.
 void highscore_add(const char *name, int score);
 // Rank, name and score, one row per entry, centred vertically in bmp.
 void highscore_draw(BITMAP *bmp, FONT *font, int colour);

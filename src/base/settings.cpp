@@ -81,6 +81,13 @@ void write_settings_text(const char *section, const char *key, const char *text)
         if (c == '\r' || c == '\n')
             c = ' ';
     set_config_string(section, key, clean.c_str());
+    note_settings_write(section, key);
+}
+
+static void write_int(const char *section, const char *key, int value)
+{
+    set_config_int(section, key, value);
+    note_settings_write(section, key);
 }
 
 static std::string settings_text(const char *section, const char *key, const char *def)
@@ -117,14 +124,14 @@ int settings_windowed()
 
 void write_video_settings(int w, int h, int d)
 {
-    set_config_int("video", "width", w);
-    set_config_int("video", "height", h);
-    set_config_int("video", "depth", d);
-    set_config_int("video", "gouraud_shading", (flags & SHADING_MASK) == SHADING_GOURAUD);
-    set_config_int("video", "windowed", (flags & WINDOWED) != 0);
-    set_config_int("video", "rle", (flags & OPTION_RLE) != 0);
-    set_config_int("video", "bmp", (flags & OPTION_BMP) != 0);
-    set_config_int("video", "scroll", (flags & OPTION_SCROLL) != 0);
+    write_int("video", "width", w);
+    write_int("video", "height", h);
+    write_int("video", "depth", d);
+    write_int("video", "gouraud_shading", (flags & SHADING_MASK) == SHADING_GOURAUD);
+    write_int("video", "windowed", (flags & WINDOWED) != 0);
+    write_int("video", "rle", (flags & OPTION_RLE) != 0);
+    write_int("video", "bmp", (flags & OPTION_BMP) != 0);
+    write_int("video", "scroll", (flags & OPTION_SCROLL) != 0);
 }
 
 // [sound]
@@ -141,8 +148,8 @@ int settings_midi_volume(int current)
 
 void write_sound_volumes(int digi, int midi)
 {
-    set_config_int("sound", "digi_volume", digi);
-    set_config_int("sound", "midi_volume", midi);
+    write_int("sound", "digi_volume", digi);
+    write_int("sound", "midi_volume", midi);
 }
 
 int settings_midi_card()
@@ -153,6 +160,7 @@ int settings_midi_card()
 void write_midi_card(int id)
 {
     set_config_id("sound", "midi_card", id);
+    note_settings_write("sound", "midi_card");
 }
 
 void write_midi_patches(const char *path)
@@ -186,7 +194,7 @@ int settings_autoendturn()
 
 void write_autoendturn(int on)
 {
-    set_config_int("game", "autoendturn", on ? 1 : 0);
+    write_int("game", "autoendturn", on ? 1 : 0);
 }
 
 // [network]
@@ -219,7 +227,7 @@ void write_network_settings(const char *server, const char *nickname, int type)
 {
     write_settings_text("network", "server", server);
     write_settings_text("network", "nickname", nickname);
-    set_config_int("network", "type", type);
+    write_int("network", "type", type);
 }
 
 // [pawns] and [score]
@@ -233,7 +241,7 @@ static void read_ints(const char *section, const char *const keys[], int values[
 static void write_ints(const char *section, const char *const keys[], const int values[], int n)
 {
     for (int i = 0; i < n; i++)
-        set_config_int(section, keys[i], values[i]);
+        write_int(section, keys[i], values[i]);
 }
 
 void read_pawn_settings(int counts[PAWN_KINDS])
@@ -275,7 +283,7 @@ int settings_tileset_chosen(const char *name)
 
 void write_tileset_chosen(const char *name, int chosen)
 {
-    set_config_int("tileset", tileset_key(name).c_str(), chosen ? 1 : 0);
+    write_int("tileset", tileset_key(name).c_str(), chosen ? 1 : 0);
 }
 
 // [highscore]
@@ -298,5 +306,5 @@ int settings_highscore_score(int index)
 void write_highscore_entry(int index, const char *name, int score)
 {
     write_settings_text("highscore", indexed_key("name", index).c_str(), name);
-    set_config_int("highscore", indexed_key("score", index).c_str(), score);
+    write_int("highscore", indexed_key("score", index).c_str(), score);
 }

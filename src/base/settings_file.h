@@ -1,25 +1,38 @@
-// The settings file as Allegro is given it. In the game's ASCII text mode
-// Allegro reads a configuration file as UTF-8 into one byte a character: a
-// byte it cannot decode becomes '^', a stray 0x80 ends the whole text (so a
-// save drops the rest of the file), a value's trailing blanks are stripped
-// one at a time, each from the start of the line, and a large file costs it
-// about twenty times its size. Its saves join a section's name and the text
-// after it into a word that is no section, and put a new key before the
-// first empty line after its section's name, which may be in the next
-// section. So the game reads the file itself and hands Allegro an equivalent
-// text, while Allegro still writes its changes back into the file.
+// The settings file on disk. The game reads tessera.ini itself and gives
+// Allegro's configuration its keys in memory only, so Allegro never writes
+// the file: the game notes each key it writes and, where Allegro used to
+// save (a highscore, the shutdown, an exit on a fatal error), writes the
+// file anew with only those keys' lines changed (settings_lines.h), through
+// a temporary file beside it that replaces it whole.
 #ifndef BASE_SETTINGS_FILE_H
 #define BASE_SETTINGS_FILE_H
 
 // A larger file is not read: it is renamed aside and the defaults are used.
-const long SETTINGS_FILE_MAX = 1 << 20;
+// Allegro's look-ups walk every key and section, so this bounds what a start
+// can cost (bench/startup); the game's own keys take a few KiB.
+const long SETTINGS_FILE_MAX = 64 << 10;
 
-// Makes path Allegro's configuration, written back into path at exit and by
-// flush_config_file. A file over SETTINGS_FILE_MAX is renamed aside to
-// path + ".large" (or ".large2", ... when that is taken), with a message; the
-// run then starts from no settings and saves into a new file.
+// Makes the file at path Allegro's configuration, in memory, and the one the
+// game saves into. A file over SETTINGS_FILE_MAX is renamed aside to
+// path + ".large" (or ".large2", ... when that is taken), with a message;
+// the run then starts from no settings and saves into a new file. A path
+// that names something other than a regular file the game can read (a FIFO,
+// a folder, a file without read permission) is never opened for writing:
+// the run starts from the defaults, says so, and saves nothing.
 void use_settings_file(const char *path);
 // Makes path Allegro's configuration for reading only: nothing is written.
 void read_settings_file(const char *path);
+
+// Notes that the game wrote the key: the next save writes the value that
+// Allegro's configuration now holds for it (none: the key goes).
+void note_settings_write(const char *section, const char *key);
+// Writes the noted keys into the file, if any changed. 0 when the file
+// holds them (or nothing is saved this run), -1 when it could not be
+// written: the old file stays as it was, the keys stay noted for the next
+// save, and the first failure of a run is shown to the player.
+int save_settings_file();
+// From now on an exit while Allegro is up (a fatal error, no mouse) saves
+// first, where Allegro's own exit handling used to write the file.
+void save_settings_at_exit();
 
 #endif

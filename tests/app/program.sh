@@ -7,8 +7,10 @@ case=$1 tessera=$2 game=$3 closer=$4 headless=$5 glyph_offset=$6
 shots=$PWD/program-shots
 mkdir -p "$shots"
 dir=$(mktemp -d)
-host_pid=
-trap '[ -z "$host_pid" ] || kill -KILL "$host_pid" 2>/dev/null; rm -rf "$dir"' EXIT
+host_pid= reader=
+trap '[ -z "$host_pid" ] || kill -KILL "$host_pid" 2>/dev/null
+      [ -z "$reader" ] || kill "$reader" 2>/dev/null
+      cd / && umount -l "$dir/disk" 2>/dev/null; rm -rf "$dir"' EXIT
 
 # allegro_message runs xmessage and waits for it: the stub notes the text.
 mkdir "$dir/bin"
@@ -87,12 +89,20 @@ wait_message() {
     timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
-# Starts the program and waits for its window and its first screen; the
-# pointer in the window gives it the keyboard.
+# Processor time of the program so far, in seconds (all its threads).
+cpu_seconds() {
+    awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / hz }' \
+        "/proc/$pid/stat"
+}
+
+# Starts the program (through $run_as, when set) and waits for its window
+# and its first screen; the pointer in the window gives it the keyboard.
+# shown_cpu is its processor time once it shows the screen.
 start() {
-    "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
+    ${run_as:-} "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
     wait_shown || fail "the program ended before it showed a picture"
+    shown_cpu=$(cpu_seconds)
     xdotool mousemove --window "$WIN" 5 5
     settle
 }
@@ -207,6 +217,17 @@ brightness() {
     b=$(xwd -id "$WIN" -silent 2>/dev/null |
         convert xwd:- -colorspace Gray -format '%[fx:int(100*mean)]' info: 2>/dev/null)
     echo "${b:-0}"
+}
+
+# Options, Sound, the left end of the digital volume (0), Ok, Return and
+# Quit: a run that saves a change.
+volume_run() {
+    click $OPTIONS
+    click $OPT_SOUND
+    click 274 282
+    click 322 378
+    click $OPT_RETURN
+    last_click $QUIT
 }
 
 # Main menu buttons on an 800 x 600 window: offsets from the centre.
@@ -500,31 +521,138 @@ highscore)
     ;;
 latin1)
     # Names typed in Latin-1, one byte a letter: a start and a quit leave the
-    # file byte for byte; a save writes every text in Allegro's two-byte form
-    # (which the settings tests read back to the same bytes).
+    # file byte for byte; a save adds its section after them and keeps the
+    # names' bytes.
     printf '[network]\nnickname = Zo\353e\n[highscore]\nname0 = J\374rgen\nscore0 = 321\n' \
         >>"$dir/tessera.ini"
     cp "$dir/tessera.ini" "$dir/before.ini"
     start -nosound
     last_click $QUIT
     cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
-    start -nosound
-    click $OPTIONS
-    click $OPT_SOUND
-    click 322 378          # Ok: the volumes are written, and the whole file with them
-    click $OPT_RETURN
-    last_click $QUIT
-    expect_setting network nickname "$(printf 'Zo\303\253e')"
-    expect_setting highscore name0 "$(printf 'J\303\274rgen')"
+    start
+    volume_run
+    size=$(stat -c %s "$dir/before.ini")
+    head -c "$size" "$dir/tessera.ini" | cmp - "$dir/before.ini" || fail "the save changed a line"
+    tail -c +$((size + 1)) "$dir/tessera.ini" | awk '
+        NR == 1 && $0 == "[sound]" || NR == 2 && $0 == "digi_volume = 0" ||
+        NR == 3 && /^midi_volume = [0-9]+$/ { good++ }
+        END { exit !(good == 3 && NR == 3) }' ||
+        fail "not one new section: $(tail -c +$((size + 1)) "$dir/tessera.ini")"
     ;;
 blanks)
-    # 100,000 blanks after a value: Allegro alone strips them in about a
-    # minute; the menu comes within start's usual wait, and the file stays.
-    printf '[network]\nnickname = Ann%100000s\n' "" >>"$dir/tessera.ini"
+    # Allegro alone strips a value's trailing blanks one at a time, each from
+    # the start of the line: the largest file the game reads, nearly all
+    # blanks after a value, costs it some ten seconds a reading. The game
+    # takes about the processor time to its first picture that it takes with
+    # the plain file in the same run, and the file stays.
+    start -nosound
+    plain_cpu=$shown_cpu
+    last_click $QUIT
+    max=$(sed -n 's/^const long SETTINGS_FILE_MAX = \(.*\);$/\1/p' \
+          "$(dirname "$0")/../../src/base/settings_file.h")
+    blanks=$((($max) - $(stat -c %s "$dir/tessera.ini") - 25))
+    printf "[network]\\nnickname = Ann%${blanks}s\\n" "" >>"$dir/tessera.ini"
     cp "$dir/tessera.ini" "$dir/before.ini"
     start -nosound
+    awk -v b="$shown_cpu" -v p="$plain_cpu" 'BEGIN { exit !(b <= 5 * p + 2) }' ||
+        fail "the blanks cost $shown_cpu s to the first picture, the plain file $plain_cpu s"
     last_click $QUIT
     cmp "$dir/tessera.ini" "$dir/before.ini" || fail "a start changed the file"
+    ;;
+full-disk)
+    # The issue's file, 4 KB with Latin-1 names, on a 64 KiB file system
+    # that is full (run with a mount namespace of its own): the save cannot
+    # be written, so the file stays byte for byte, nothing is left beside
+    # it, and the player is told.
+    mkdir "$dir/disk"
+    mount -t tmpfs -o size=64k tmpfs "$dir/disk" 2>/dev/null || { echo "skipped: no mount"; exit 77; }
+    {
+        cat "$dir/tessera.ini"
+        printf '[network]\nnickname = Zo\353e\nserver = 127.0.0.1\n[highscore]\n'
+        for i in 0 1 2 3 4 5 6 7 8 9; do printf 'name%d = J\374rgen M\374ller\nscore%d = %d\n' $i $i $((90 - i)); done
+        i=0
+        while [ $i -lt 300 ]; do printf '# Fran\347ois %03d\n' $i; i=$((i + 1)); done
+    } | head -c 4096 >"$dir/disk/tessera.ini"
+    cp "$dir/disk/tessera.ini" "$dir/before.ini"
+    dd if=/dev/zero of="$dir/disk/filler" bs=1k 2>/dev/null
+    cd "$dir/disk" || fail "no disk"
+    start
+    volume_run
+    cd "$dir" || fail "no folder"
+    cmp "$dir/disk/tessera.ini" "$dir/before.ini" || fail "the file changed"
+    [ "$(ls -A "$dir/disk")" = "$(printf 'filler\ntessera.ini')" ] || fail "left: $(ls -A "$dir/disk")"
+    wait_message && grep -q "could not be saved" "$dir/xmessage.txt" ||
+        fail "the player was not told: $(cat "$dir/xmessage.txt" 2>/dev/null)"
+    umount "$dir/disk"
+    ;;
+unreadable)
+    # A tessera.ini the player's user may write but not read (mode 200),
+    # the game run as that user: it starts from the defaults, says so, and
+    # a save run leaves the file byte for byte. The data lies in the start
+    # directory, where the defaults look for it.
+    run_as="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    $run_as test -x "$tessera" -a -r "$game/fonts.dat" 2>/dev/null ||
+        { echo "skipped: the game cannot be run as nobody here"; exit 77; }
+    mkdir "$dir/home"
+    for f in "$game"/*; do ln -s "$f" "$dir/home/"; done
+    mv "$dir/tessera.ini" "$dir/home/"
+    chmod 200 "$dir/home/tessera.ini"
+    cp "$dir/home/tessera.ini" "$dir/before.ini"
+    chown -R nobody:nogroup "$dir/home"
+    chmod 777 "$dir"   # the message stub writes here
+    cd "$dir/home" || fail "no home"
+    start
+    volume_run
+    cd "$dir" || fail "no folder"
+    cmp "$dir/home/tessera.ini" "$dir/before.ini" || fail "the file changed"
+    [ "$(stat -c %a "$dir/home/tessera.ini")" = 200 ] || fail "the mode changed"
+    [ -z "$(find "$dir/home" -newer "$dir/before.ini" ! -type l)" ] ||
+        fail "written: $(find "$dir/home" -newer "$dir/before.ini" ! -type l)"
+    wait_message && grep -q "cannot be read" "$dir/xmessage.txt" ||
+        fail "the player was not told: $(cat "$dir/xmessage.txt" 2>/dev/null)"
+    ;;
+fifo)
+    # A FIFO in tessera.ini's place: the run ends normally and never opens
+    # it. A reader waits on it all along: a blocking open by the game would
+    # hang the run, one for writing would end the reader when it closes.
+    for f in "$game"/*; do ln -s "$f" "$dir/"; done
+    rm "$dir/tessera.ini"
+    mkfifo "$dir/tessera.ini"
+    cat "$dir/tessera.ini" >"$dir/fifo.out" 2>/dev/null &
+    reader=$!
+    start
+    volume_run
+    kill -0 $reader 2>/dev/null || fail "the game opened the FIFO for writing"
+    [ -p "$dir/tessera.ini" ] && [ ! -s "$dir/fifo.out" ] || fail "the FIFO was written"
+    wait_message && grep -q "cannot be read" "$dir/xmessage.txt" || fail "the player was not told"
+    ;;
+editor-file)
+    # A file as editors leave it: a byte-order mark before its first
+    # section, CRLF line ends, both kinds of comments, tabs, a Latin-1 and a
+    # UTF-8 name, text after sections' names. The volume change alters the
+    # volume lines of the first section and nothing else (Allegro would have
+    # read that section as none and added another), and the game directory
+    # of "[game] ; mine" is found at each start.
+    printf '\357\273\277[sound]extra\r\n# levels\r\ndigi_volume = 200\r\n' >"$dir/tessera.ini"
+    printf 'midi_volume\t=\t100\r\n\r\n[game] ; mine\r\n\tgame_dir\t= %s\r\n; a comment\r\n' \
+        "$game" >>"$dir/tessera.ini"
+    printf '[network]\r\nnickname = Zo\353e\r\n[highscore]\r\nname0 = J\303\274rgen\r\n' \
+        >>"$dir/tessera.ini"
+    printf 'score0 = 321\r\n; the end' >>"$dir/tessera.ini"
+    cp "$dir/tessera.ini" "$dir/before.ini"
+    others() { grep -av -e '^digi_volume = ' -e '^midi_volume' "$1"; }
+    start
+    volume_run
+    others "$dir/before.ini" >"$dir/before.rest"
+    others "$dir/tessera.ini" | cmp - "$dir/before.rest" || fail "a line besides the volumes changed"
+    cr=$(printf '\r') tab=$(printf '\t')
+    [ "$(sed -n 3p "$dir/tessera.ini")" = "digi_volume = 0$cr" ] &&
+        sed -n 4p "$dir/tessera.ini" | grep -aqx "midi_volume$tab=$tab[0-9]*$cr" ||
+        fail "the volume lines: $(head -n 4 "$dir/tessera.ini" | od -c)"
+    cp "$dir/tessera.ini" "$dir/saved.ini"
+    start
+    last_click $QUIT
+    cmp "$dir/tessera.ini" "$dir/saved.ini" || fail "the next start changed the file"
     ;;
 large)
     # A 300 MB settings file is set aside whole with a message; the game

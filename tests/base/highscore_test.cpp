@@ -1,4 +1,5 @@
 #include "base/highscore.h"
+#include "base/settings_file.h"
 #include "ui/temp_dir.h"
 
 #include <allegro.h>
@@ -32,17 +33,17 @@ protected:
         temp_dir::remove("highscore_test", dir);
     }
 
-    // Makes the file the program's configuration and loads ten entries.
+    // Makes the file the program's settings file and loads ten entries.
     void open(const std::string &text)
     {
-        std::ofstream(file) << text;
-        set_config_file(file.c_str());
+        std::ofstream(file, std::ios::binary) << text;
+        use_settings_file(file.c_str());
         highscore_load(10, file.c_str());
     }
 
     std::string on_disk() const
     {
-        std::ifstream in(file);
+        std::ifstream in(file, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -96,6 +97,15 @@ TEST_F(Highscore, FirstScoreOfAFreshTableIsWrittenAndFlushed)
     EXPECT_NE(disk.find("score0 = 5"), std::string::npos) << disk;
     EXPECT_EQ(disk.find("name1"), std::string::npos) << disk;
     EXPECT_EQ(disk.find("score1"), std::string::npos) << disk;
+}
+
+// The save that follows an add changes the table's lines and no other.
+TEST_F(Highscore, AddSavesTheTableAndNothingElse)
+{
+    open("[video]\r\nwidth = 1024\r\n# c\r\n[highscore]\r\nname0 = Bo\r\nscore0 = 9\r\n");
+    highscore_add("Ann", 20);
+    EXPECT_EQ(on_disk(), "[video]\r\nwidth = 1024\r\n# c\r\n[highscore]\r\nname0 = Ann\r\n"
+                         "score0 = 20\r\nname1 = Bo\r\nscore1 = 9\r\n");
 }
 
 TEST_F(Highscore, LineBreakInANameAddsNoLineToTheFile)

@@ -1,15 +1,26 @@
 #include "base/settings.h"
 #include "base/settings_file.h"
 
+#include "hang_limit.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,16 +47,59 @@ protected:
     }
     void write_file(const std::string &text)
     {
-        std::ofstream(dir + "/tessera.ini") << text;
+        std::ofstream(dir + "/tessera.ini", std::ios::binary) << text;
     }
-    std::string read_file()
+    std::string read_file(const std::string &name = "tessera.ini")
     {
-        std::ifstream in(dir + "/tessera.ini");
+        std::ifstream in(dir + "/" + name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
+    // The end of a run: the game saves, then Allegro shuts down.
+    void end_run()
+    {
+        EXPECT_EQ(save_settings_file(), 0);
+        allegro_exit();
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+    }
+    std::vector<std::string> folder() const
+    {
+        std::vector<std::string> names;
+        for (auto &entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+// Ends the test program with the reason when a step does not return.
+class HANG_WATCH {
+public:
+    explicit HANG_WATCH(const char *step)
+    {
+        what = step;
+        std::signal(SIGALRM, [](int) {
+            (void)!write(2, what, std::strlen(what));
+            (void)!write(2, " did not return\n", 16);
+            _exit(3);
+        });
+        alarm(HANG_SECONDS);
+    }
+    ~HANG_WATCH() { alarm(0); }
+    HANG_WATCH(const HANG_WATCH &) = delete;
+    HANG_WATCH &operator=(const HANG_WATCH &) = delete;
+
+private:
+    static inline const char *what;
+};
+
+double thread_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 } // namespace
 
@@ -146,13 +200,13 @@ TEST_F(Settings, BadVideoValuesAreHeldToSaneBounds)
 
 // The game runs Allegro in ASCII mode, one byte a character: every byte of a
 // name reaches the game, whether the file holds it raw (as an editor in
-// Latin-1 writes it) or in the two-byte form Allegro itself writes, and a
-// start that changes nothing leaves the file as it was.
+// Latin-1 writes it) or in UTF-8, and a run that writes nothing leaves the
+// file as it was.
 TEST_F(Settings, EveryByteOfANameReachesTheGameAndTheFileStays)
 {
     struct { std::string stored, read; } cases[] = {
         {"Zo\xeb" "e", "Zo\xeb" "e"},                 // Latin-1
-        {"Zo\xc3\xab" "e", "Zo\xeb" "e"},             // as Allegro writes it
+        {"Zo\xc3\xab" "e", "Zo\xeb" "e"},             // UTF-8
         {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},         // more than a byte wide: kept byte by byte
         {"a\x80" "b", "a\x80" "b"},                   // Allegro's own reader ends the file here
         {"\xfd\xbf\xbf\xbf\xbf\xbf", "\xfd\xbf\xbf\xbf\xbf\xbf"},
@@ -172,21 +226,25 @@ TEST_F(Settings, EveryByteOfANameReachesTheGameAndTheFileStays)
         EXPECT_EQ(std::string(nickname), c.read.substr(0, NETWORK_NICKNAME_MAX)) << c.stored;
         EXPECT_STREQ(server, "after") << c.stored;
         EXPECT_EQ(settings_highscore_name(0), c.read) << c.stored;
-        allegro_exit();
+        end_run();
         EXPECT_EQ(read_file(), file) << c.stored;
-        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
     }
 }
 
-// A save writes every text in Allegro's two-byte form; the next start reads
-// the same bytes, and saving again writes the same file. Text after a
-// section's name stays apart from it, and a key the game adds stays in its
-// section in a file without empty lines, also in a last, empty section.
-TEST_F(Settings, SavedNamesReadBackAsTheyWere)
+// A save changes the lines of the keys the game wrote and no other byte: a
+// value written as it stood leaves its line, a new key goes after the last
+// key of its section, a new section at the end, and Latin-1 names stay
+// Latin-1. The next runs read what was written, and save the same bytes.
+TEST_F(Settings, ASaveKeepsEveryLineItDidNotWrite)
 {
-    write_file("[network] ; names\nnickname = Zo\xeb" "e\n# note   \n   \n[highscore]\n"
-               "name0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n[tileset]\n");
-    std::string saved;
+    const std::string before =
+        "[network] ; names\nnickname = Zo\xeb" "e\n# note   \n   \n[highscore]\n"
+        "name0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n[tileset]\n";
+    const std::string after =
+        "[network] ; names\nnickname = Zo\xeb" "e\nserver = host\ntype = 2\n# note   \n   \n"
+        "[highscore]\nname0 = J\xfcrgen\nscore0 = 5\nname1 = a\x80" "b\nscore1 = 4\n"
+        "[tileset]\nBig_River = 1\n[game]\nautoendturn = 0\n";
+    write_file(before);
     for (int run = 0; run < 3; run++) {
         open_settings_file(dir.c_str());
         EXPECT_EQ(settings_highscore_name(0), "J\xfcrgen") << run;
@@ -197,33 +255,38 @@ TEST_F(Settings, SavedNamesReadBackAsTheyWere)
         EXPECT_STREQ(nickname, "Zo\xeb" "e") << run;
         EXPECT_STREQ(server, run ? "host" : "none") << run;
         EXPECT_EQ(settings_tileset_chosen("Big River"), run ? 1 : 0) << run;
-        write_network_settings("host", nickname, 2);   // new keys
-        write_autoendturn(0);                          // a new section after the last
+        write_network_settings("host", nickname, 2);
+        write_autoendturn(0);
         write_tileset_chosen("Big River", 1);
-        allegro_exit();
-        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
-        if (run == 0)
-            saved = read_file();
+        write_highscore_entry(0, "J\xfcrgen", 5);
+        end_run();
+        EXPECT_EQ(read_file(), after) << run;
     }
-    EXPECT_EQ(read_file(), saved);
-    EXPECT_NE(saved.find("nickname = Zo\xc3\xab" "e\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("name1 = a\xc2\x80" "b\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("\n# note   \n   \n"), std::string::npos) << saved;  // as Allegro keeps them
-    EXPECT_EQ(saved.find("[network]#; names\n"), 0u) << saved;
 }
 
 // Allegro strips trailing blanks one at a time, each from the start of the
-// line: a megabyte of them would keep it busy for hours.
+// line: the largest file the game reads, nearly all blanks after one value,
+// would keep a start busy for half a minute. The game's reader takes it
+// like a file of the same size without them.
 TEST_F(Settings, TrailingBlanksOfAValueAreNoBurden)
 {
-    write_file("[network]\nnickname = Ann" + std::string(SETTINGS_FILE_MAX - 40, ' ') +
-               "\nserver = s\t\n");
-    open_settings_file(dir.c_str());
-    char nickname[64] = "", server[64] = "";
-    read_network_nickname(nickname, sizeof nickname);
-    read_network_server(server, sizeof server);
-    EXPECT_STREQ(nickname, "Ann");
-    EXPECT_STREQ(server, "s");
+    HANG_WATCH watch("reading a value's trailing blanks");
+    const std::string filler(SETTINGS_FILE_MAX - 40, ' ');
+    double seconds[2];
+    for (int blanks = 0; blanks < 2; blanks++) {
+        write_file(blanks ? "[network]\nnickname = Ann" + filler + "\nserver = s\t\n"
+                          : "[network]\n#" + filler + "\nnickname = Ann\nserver = s\t\n");
+        double start = thread_seconds();
+        open_settings_file(dir.c_str());
+        char nickname[64] = "", server[64] = "";
+        read_network_nickname(nickname, sizeof nickname);
+        read_network_server(server, sizeof server);
+        seconds[blanks] = thread_seconds() - start;
+        EXPECT_STREQ(nickname, "Ann");
+        EXPECT_STREQ(server, "s");
+    }
+    EXPECT_LT(seconds[1], 10 * seconds[0] + 1) << "the blanks took " << seconds[1]
+                                                << " s, the comment " << seconds[0] << " s";
 }
 
 // A file too large to read is renamed aside whole, never over an earlier
@@ -239,10 +302,9 @@ TEST_F(Settings, TooLargeFileIsSetAsideAndTheDefaultsUsed)
     struct { off_t size; const char *aside; } cases[] = {
         {SETTINGS_FILE_MAX + 1, ".large"}, {300L << 20, ".large2"}};
     for (auto &c : cases) {
-        allegro_exit();
+        end_run();
         write_file("[video]\nwidth = 1024\n");
         ASSERT_EQ(truncate(path.c_str(), c.size), 0);   // sparse: no disk is used
-        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
         reset_settings();
         testing::internal::CaptureStdout();
         open_settings_file(dir.c_str());
@@ -256,13 +318,12 @@ TEST_F(Settings, TooLargeFileIsSetAsideAndTheDefaultsUsed)
         EXPECT_EQ(st.st_size, c.size);
     }
     write_autoendturn(0);
-    allegro_exit();
+    end_run();
     EXPECT_EQ(read_file(), "[game]\nautoendturn = 0\n");
     std::ifstream aside(path + ".large");
     std::string head(21, '\0');
     aside.read(&head[0], 21);
     EXPECT_EQ(head, "[video]\nwidth = 1024\n");
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
 }
 
 TEST_F(Settings, WindowedKeyOnlyActsOnZeroOrOne)
@@ -301,14 +362,13 @@ TEST_F(Settings, WrittenTextsCannotAddLinesOrSections)
     EXPECT_EQ(tileset_key("Big River"), "Big_River");
     EXPECT_EQ(tileset_key("x = 1\n[video]#;"), "x___1__video___");
     EXPECT_EQ(tileset_key("Plain-Set_2"), "Plain-Set_2");
-    allegro_exit();   // writes the file back
+    end_run();
 
     std::string text = read_file();
     EXPECT_NE(text.find("Big_River = 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("\n[video]"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nwidth"), std::string::npos) << text;
     EXPECT_EQ(text.find("\n[game]\n[game]"), std::string::npos) << text;
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
     open_settings_file(dir.c_str());
     EXPECT_EQ(settings_highscore_name(0), "Eve [video] width = 1");
     EXPECT_EQ(settings_highscore_score(0), 50);
@@ -316,7 +376,7 @@ TEST_F(Settings, WrittenTextsCannotAddLinesOrSections)
     EXPECT_EQ(get_config_int("video", "width", -7), -7);
 }
 
-TEST_F(Settings, ChangesAreSeenInTheRunAndWrittenBackAtExit)
+TEST_F(Settings, ChangesAreSeenInTheRunAndSavedAtItsEnd)
 {
     open_settings_file(dir.c_str());
     set_config_bits(WINDOWED, 0);
@@ -335,9 +395,8 @@ TEST_F(Settings, ChangesAreSeenInTheRunAndWrittenBackAtExit)
     EXPECT_EQ(settings_windowed(), 0);
 
     // The next run, from another working directory, finds the same file.
-    allegro_exit();
+    end_run();
     ASSERT_EQ(chdir("/"), 0);
-    ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
     reset_settings();
     open_settings_file(dir.c_str());
     read_video_settings();
@@ -358,6 +417,169 @@ TEST_F(Settings, ChangesAreSeenInTheRunAndWrittenBackAtExit)
     for (const char *key : {"farm_bonus = 2", "cathedral_final = 4", "inn_final = 6",
                             "tradegoods = 7", "peasants = 9", "bigmen = 2", "digi_volume = 10"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+// A file as editors leave it: a byte-order mark, CRLF line ends, both kinds
+// of comments, tabs, a Latin-1 and a UTF-8 name, text after a section's
+// name. A volume change alters the two volume lines and nothing else, and
+// every key reads as it did.
+TEST_F(Settings, AVolumeChangeAltersOnlyTheVolumeLines)
+{
+    const std::string head = "\xEF\xBB\xBF; Tesseravale\r\n[video] # mine\r\n\twidth\t= 1024\r\n"
+                             "height = 768\r\n\r\n[sound]extra\r\n# levels\r\n";
+    const std::string tail = "[network]\r\nnickname = Zo\xeb" "e\r\n[highscore]\r\n"
+                             "name0 = J\xc3\xbcrgen\r\nscore0 = 50\r\n; the end";
+    const char *keys[][2] = {{"video", "width"}, {"video", "height"}, {"network", "nickname"},
+                             {"highscore", "name0"}, {"highscore", "score0"}};
+    write_file(head + "digi_volume = 200\r\nmidi_volume\t=\t100\r\n" + tail);
+    open_settings_file(dir.c_str());
+    std::vector<std::string> values;
+    for (auto &k : keys)
+        values.push_back(get_config_string(k[0], k[1], "(none)"));
+    EXPECT_EQ(values[0], "1024");
+    EXPECT_EQ(settings_digi_volume(0), 200);
+    write_sound_volumes(10, 20);
+    end_run();
+    EXPECT_EQ(read_file(), head + "digi_volume = 10\r\nmidi_volume\t=\t20\r\n" + tail);
+    open_settings_file(dir.c_str());
+    for (size_t i = 0; i < values.size(); i++)
+        EXPECT_EQ(get_config_string(keys[i][0], keys[i][1], "(none)"), values[i]) << keys[i][1];
+    EXPECT_EQ(settings_highscore_name(0), "J\xfcrgen");
+    EXPECT_EQ(settings_midi_volume(0), 20);
+}
+
+// A save writes a temporary file beside the settings file and renames it
+// over it: the mode stays, a symlink stays a link to the file it names, and
+// nothing else is left behind. A save that changes nothing writes nothing.
+TEST_F(Settings, ASaveReplacesTheFileWholeInItsOwnFolder)
+{
+    const std::string real = dir + "/real/mine.ini";
+    std::filesystem::create_directory(dir + "/real");
+    std::ofstream(real) << "[sound]\ndigi_volume = 1\n";
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real/mine.ini", (dir + "/tessera.ini").c_str()), 0);
+    open_settings_file(dir.c_str());
+    EXPECT_EQ(settings_digi_volume(255), 1);
+    write_sound_volumes(1, 2);
+    end_run();
+    EXPECT_EQ(read_file("real/mine.ini"), "[sound]\ndigi_volume = 1\nmidi_volume = 2\n");
+    struct stat link, saved, again;
+    ASSERT_EQ(lstat((dir + "/tessera.ini").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(stat(real.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder(), (std::vector<std::string>{"real", "tessera.ini"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/real"), {}), 1);
+
+    open_settings_file(dir.c_str());
+    write_sound_volumes(1, 2);
+    end_run();
+    ASSERT_EQ(stat(real.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, saved.st_ino);
+}
+
+// A save that cannot be written (here its folder is gone) leaves the file as
+// it was and no temporary file, tells the player once, and keeps the keys
+// for the next save.
+TEST_F(Settings, AFailedSaveKeepsTheFileAndTellsOnce)
+{
+    write_file("[sound]\r\ndigi_volume = 1\r\n");
+    open_settings_file(dir.c_str());
+    write_sound_volumes(5, 6);
+    const std::string away = dir + ".away";
+    ASSERT_EQ(rename(dir.c_str(), away.c_str()), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_settings_file(), -1);
+    write_autoendturn(0);
+    EXPECT_EQ(save_settings_file(), -1);
+    std::string told = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rename(away.c_str(), dir.c_str()), 0);
+    EXPECT_EQ(read_file(), "[sound]\r\ndigi_volume = 1\r\n");
+    EXPECT_EQ(folder(), std::vector<std::string>{"tessera.ini"});
+    size_t first = told.find("could not be saved");
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find("could not be saved", first + 1), std::string::npos) << told;
+
+    EXPECT_EQ(save_settings_file(), 0);
+    EXPECT_EQ(read_file(), "[sound]\r\ndigi_volume = 5\r\nmidi_volume = 6\r\n"
+                           "[game]\r\nautoendturn = 0\r\n");
+}
+
+// Something other than a regular file the game can read is never opened for
+// writing nor replaced: the run starts from the defaults, says so once, and
+// saves nothing. A FIFO is not even opened, which would wait for a writer.
+TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
+{
+    HANG_WATCH watch("a start on a settings file that is no regular file");
+    const std::string path = dir + "/tessera.ini";
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    ASSERT_EQ(chdir(dir.c_str()), 0);   // a socket's name is short
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "tessera.ini");
+    struct { const char *kind; mode_t type; } cases[] = {
+        {"fifo", S_IFIFO}, {"folder", S_IFDIR}, {"socket", S_IFSOCK}, {"dangling link", S_IFLNK}};
+    for (auto &c : cases) {
+        int made = c.type == S_IFIFO   ? mkfifo(path.c_str(), 0600)
+                   : c.type == S_IFDIR ? mkdir(path.c_str(), 0700)
+                   : c.type == S_IFSOCK ? bind(sock, (sockaddr *)&address, sizeof address)
+                                        : symlink("nowhere", path.c_str());
+        ASSERT_EQ(made, 0) << c.kind;
+        reset_settings();
+        testing::internal::CaptureStdout();
+        open_settings_file(dir.c_str());
+        read_video_settings();
+        write_video_settings(1024, 768, 32);
+        write_autoendturn(0);
+        EXPECT_EQ(save_settings_file(), 0) << c.kind;
+        std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_NE(told.find(path + " cannot be read"), std::string::npos) << c.kind << told;
+        EXPECT_EQ(video_width, 800) << c.kind;
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.kind;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.kind;
+        EXPECT_EQ(folder(), std::vector<std::string>{"tessera.ini"}) << c.kind;
+        std::filesystem::remove(path);
+    }
+    close(sock);
+    ASSERT_EQ(chdir(here), 0);
+}
+
+// An exit on a fatal error, while Allegro is up, saves what the run wrote.
+TEST_F(Settings, AFatalExitSavesWhatTheRunWrote)
+{
+    write_file("[sound]\ndigi_volume = 1\n");
+    EXPECT_EXIT(
+        {
+            open_settings_file(dir.c_str());
+            save_settings_at_exit();
+            write_sound_volumes(5, 1);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(), "[sound]\ndigi_volume = 5\nmidi_volume = 1\n");
+}
+
+// With no file, a run that writes nothing makes none; one that writes makes
+// the file with its keys alone, with the mode the umask gives a new file.
+TEST_F(Settings, ANewFileHoldsTheWrittenKeysAlone)
+{
+    open_settings_file(dir.c_str());
+    read_video_settings();
+    write_theme("");   // no key to take out
+    end_run();
+    EXPECT_EQ(folder(), std::vector<std::string>{});
+    mode_t mask = umask(027);
+    open_settings_file(dir.c_str());
+    write_sound_volumes(10, 20);
+    end_run();
+    umask(mask);
+    EXPECT_EQ(read_file(), "[sound]\ndigi_volume = 10\nmidi_volume = 20\n");
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/tessera.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(SettingsWord, MethodAndMusicBitsStayExclusive)

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "game/headless.h"
 #include "game/headless_session.h"
 #include "game/session.h"
@@ -187,7 +188,7 @@ int play_session(const HEADLESS_PEER &peer)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
         fail("cannot start Allegro");
-    set_config_file("tessera.ini");
+    open_settings_file(".");
     sockets::set_resolver_hook(sockets::resolve_loopback_only);
     int status = run_headless_session(peer);
     return status < 0 ? 1 : status;
