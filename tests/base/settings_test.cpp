@@ -2,6 +2,7 @@
 #include "base/settings_file.h"
 
 #include "hang_limit.h"
+#include "ui/watchdog.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -71,27 +70,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-};
-
-// Ends the test program with the reason when a step does not return.
-class HANG_WATCH {
-public:
-    explicit HANG_WATCH(const char *step)
-    {
-        what = step;
-        std::signal(SIGALRM, [](int) {
-            (void)!write(2, what, std::strlen(what));
-            (void)!write(2, " did not return\n", 16);
-            _exit(3);
-        });
-        alarm(HANG_SECONDS);
-    }
-    ~HANG_WATCH() { alarm(0); }
-    HANG_WATCH(const HANG_WATCH &) = delete;
-    HANG_WATCH &operator=(const HANG_WATCH &) = delete;
-
-private:
-    static inline const char *what;
 };
 
 double thread_seconds()
@@ -270,7 +248,7 @@ TEST_F(Settings, ASaveKeepsEveryLineItDidNotWrite)
 // like a file of the same size without them.
 TEST_F(Settings, TrailingBlanksOfAValueAreNoBurden)
 {
-    HANG_WATCH watch("reading a value's trailing blanks");
+    WATCHDOG watch(HANG_SECONDS, "reading a value's trailing blanks did not return");
     const std::string filler(SETTINGS_FILE_MAX - 40, ' ');
     double seconds[2];
     for (int blanks = 0; blanks < 2; blanks++) {
@@ -510,7 +488,7 @@ TEST_F(Settings, AFailedSaveKeepsTheFileAndTellsOnce)
 // saves nothing. A FIFO is not even opened, which would wait for a writer.
 TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
 {
-    HANG_WATCH watch("a start on a settings file that is no regular file");
+    WATCHDOG watch(HANG_SECONDS, "a start on a settings file that is no regular file did not return");
     const std::string path = dir + "/tessera.ini";
     char here[4096];
     ASSERT_TRUE(getcwd(here, sizeof here));
