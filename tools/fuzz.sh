@@ -4,7 +4,6 @@
 # the random seed FUZZ_SEED (1), so that a run can be repeated. New inputs of
 # the run go to build/fuzz/corpus (emptied first: every run starts from the
 # seeds alone), findings to build/fuzz/findings.
-# Targets named in FUZZ_REPLAY_ONLY (blank-separated) only replay their seeds.
 # Exit status 1 when any target found something.
 set -e
 seconds=${1:?usage: fuzz.sh SECONDS [TARGET...]}
@@ -28,15 +27,9 @@ run_one() {
   # The guard's child may ask for any size and must get its refusal from
   # its own memory limit, not from the fuzzer's.
   [ "$t" = datafile ] && limits="-rss_limit_mb=3072 -malloc_limit_mb=1048576"
-  # A target named in FUZZ_REPLAY_ONLY only runs its seeds.
-  run="-max_total_time=$seconds"
-  corpus="$dir/corpus/$t"
-  case " ${FUZZ_REPLAY_ONLY:-} " in
-    *" $t "*) run="-runs=0" corpus= ;;
-  esac
-  if ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" $run -seed="${FUZZ_SEED:-1}" -timeout=$timeout \
+  if ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/$t" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -timeout=$timeout \
       $limits -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t/" $corpus "$root/tests/fuzz/corpus/$t" \
+      -artifact_prefix="$dir/findings/$t/" "$dir/corpus/$t" "$root/tests/fuzz/corpus/$t" \
       >"$dir/logs/$t.log" 2>&1; then
     echo "$t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/logs/$t.log" | grep -o '[0-9]*$') runs, no finding"
   else

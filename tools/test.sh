@@ -17,8 +17,5 @@ for variant in plain sanitize; do
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 || status=1
 done
 echo "== fuzz targets, 30 s each"
-# The datafile target replays its seeds only: a damaged datafile that the
-# guard's probe passes can still break Allegro's heap when drawn later, so a
-# short run there fails at random on a fault we cannot mend.
-FUZZ_REPLAY_ONLY=datafile sh "$root/tools/fuzz.sh" 30 || status=1
+sh "$root/tools/fuzz.sh" 30 || status=1
 exit $status

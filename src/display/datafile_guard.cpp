@@ -1,5 +1,7 @@
 #include "display/datafile_guard.h"
 
+#include "display/datafile_check.h"
+
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -13,14 +15,10 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char sample_text[] =
-    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
 void limit(int resource, rlim_t soft, rlim_t hard)
 {
@@ -57,7 +55,7 @@ std::string open_file_name(int file) { return "/proc/self/fd/" + std::to_string(
     // Standard input holds the bytes the program that asked has read, and
     // will load if they get through: never the file as it is now.
     DATAFILE *dat = load_datafile(open_file_name(0).c_str());
-    BITMAP *target = create_bitmap(256, 256);
+    BITMAP *target = create_bitmap(DATAFILE_GLYPH_LIMIT, DATAFILE_GLYPH_LIMIT);
     if (!dat || !target)
         _exit(1);
     draw_datafile_objects(dat, target);
@@ -142,13 +140,31 @@ const bool probing = probe_when_asked();
 // file again the same way (a theme checked, then loaded) needs no second child.
 std::string passed_request, passed_bytes;
 
-bool read_whole(const char *path, std::string &bytes)
+// The file's bytes, when there are no more than a datafile may have.
+bool read_whole(const std::string &path, std::string &bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    char buffer[1 << 16];
+    bytes.clear();
+    while (in && bytes.size() <= DATAFILE_BYTE_LIMIT) {
+        in.read(buffer, sizeof buffer);
+        bytes.append(buffer, size_t(in.gcount()));
+    }
+    return in.eof() && !in.bad() && bytes.size() <= DATAFILE_BYTE_LIMIT;
+}
+
+// What Allegro's loader is to read for path, checked: "file.dat#object"
+// (objects nested with "/") names a nested datafile inside file.dat, which
+// comes from the file read once, as the rest; where that file has no such
+// object, path names a file itself, as for Allegro.
+bool loadable_bytes(const char *path, std::string &loadable)
+{
+    std::string bytes, whole;
+    if (const char *mark = std::strrchr(path, '#'))
+        if (read_whole(std::string(path, mark), bytes) && check_datafile(bytes, whole) &&
+            datafile_object(whole, mark + 1, loadable))
+            return true;
+    return read_whole(path, bytes) && check_datafile(bytes, loadable);
 }
 
 // The bytes as a file of this process alone, which nobody can replace.
@@ -167,12 +183,30 @@ int memory_file(const std::string &bytes)
     return file;
 }
 
+// Each character of each range alone, with its own colours and with one
+// colour: the target holds the largest glyph whole, so that all of every
+// glyph is read. In UTF-8, where every character can be written.
+void draw_glyphs(FONT *f, BITMAP *target)
+{
+    int format = get_uformat();
+    set_uformat(U_UTF8);
+    for (int range = 0, ranges = get_font_ranges(f); range < ranges; range++)
+        for (int c = get_font_range_begin(f, range), last = get_font_range_end(f, range);
+             c <= last; c++) {
+            char text[8];
+            usetc(text + usetc(text, c), 0);
+            for (int colour : {-1, 1})
+                textout_ex(target, f, text, 0, 0, colour, -1);
+        }
+    set_uformat(format);
+}
+
 }  // namespace
 
 DATAFILE *load_datafile_guarded(const char *path)
 {
     std::string request = probe_request(), bytes;
-    int file = read_whole(path, bytes) ? memory_file(bytes) : -1;
+    int file = loadable_bytes(path, bytes) ? memory_file(bytes) : -1;
     if (file < 0)
         return nullptr;
     DATAFILE *dat = nullptr;
@@ -194,8 +228,7 @@ void draw_datafile_objects(const DATAFILE *dat, BITMAP *target)
         else if (dat[i].type == DAT_RLE_SPRITE)
             draw_rle_sprite(target, (RLE_SPRITE *)object, 0, 0);
         else if (dat[i].type == DAT_FONT)
-            for (int colour : {-1, 1})
-                textout_ex(target, (FONT *)object, sample_text, 0, 0, colour, -1);
+            draw_glyphs((FONT *)object, target);
         else if (dat[i].type == DAT_FILE)
             draw_datafile_objects((const DATAFILE *)object, target);
     }

@@ -15,6 +15,9 @@ const int mouse_downs[MOUSE_BUTTONS] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_D
 // Steady-clock milliseconds of the last press: the mouse buttons, then
 // every scancode. Written on Allegro's input thread.
 std::atomic<long long> last_press[MOUSE_BUTTONS + 128];
+// When the program's loop first read that press: a loop that stalled past
+// the press's hold (a loaded machine) still sees it for a whole hold.
+std::atomic<long long> first_read[MOUSE_BUTTONS + 128];
 
 long long now_ms()
 {
@@ -25,7 +28,12 @@ long long now_ms()
 bool pressed_lately(int slot)
 {
     long long t = last_press[slot].load();
-    return t != 0 && now_ms() - t < MIN_PRESS_MS;
+    if (t == 0)
+        return false;
+    long long now = now_ms();
+    if (first_read[slot].load() < t)
+        first_read[slot] = now;
+    return now - first_read[slot].load() < MIN_PRESS_MS;
 }
 
 void note_mouse(int flags)

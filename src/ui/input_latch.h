@@ -1,6 +1,7 @@
 // Mouse buttons and keys as the program's loops read them. The loops read
-// once a game tick; a press counts as held for two ticks at least, so a tap
-// that comes and goes between two reads is still seen by the next one.
+// once a game tick; a press counts as held for two ticks at least from the
+// first read after it, so a tap that comes and goes between two reads is
+// still seen by the next one, however late that comes.
 #ifndef UI_INPUT_LATCH_H
 #define UI_INPUT_LATCH_H
 

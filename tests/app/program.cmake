@@ -4,8 +4,10 @@
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(close_window ${CMAKE_CURRENT_SOURCE_DIR}/app/close_window.cpp)
 target_link_libraries(close_window PRIVATE PkgConfig::X11)
+add_executable(glyph_offset ${CMAKE_CURRENT_SOURCE_DIR}/app/glyph_offset.cpp)
 foreach(case help size methods quit escape close display sound theme stored-theme network
-             screenshot join-nobody leave-wait relative highscore latin1 blanks large)
+             screenshot join-nobody leave-wait relative highscore latin1 blanks large
+             damaged-datafiles)
   # A case that hosts a session gets a network of its own: the game's port on
   # the shared loopback may be taken by another test or build; so does the
   # join that nobody may answer.
@@ -20,7 +22,7 @@ foreach(case help size methods quit escape close display sound theme stored-them
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/display/with_xvfb.sh ${private_network}
                    sh ${CMAKE_CURRENT_SOURCE_DIR}/app/program.sh ${case}
                    $<TARGET_FILE:tessera> ${TESSERA_GAME_DIR} $<TARGET_FILE:close_window>
-                   $<TARGET_FILE:tessera-headless>)
+                   $<TARGET_FILE:tessera-headless> $<TARGET_FILE:glyph_offset>)
   set_tests_properties(tessera_program_${case} PROPERTIES LABELS app_program TIMEOUT 600
     SKIP_RETURN_CODE 77 ENVIRONMENT "XVFB_SCREEN=1024x768x24")
 endforeach()

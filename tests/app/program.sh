@@ -1,9 +1,9 @@
 #!/bin/sh
 # One scripted run of the real program on the current X display.
-# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW HEADLESS
+# Usage: program.sh CASE TESSERA GAME_DIR CLOSE_WINDOW HEADLESS GLYPH_OFFSET
 # Screenshots land in ./program-shots/ of the working directory.
 set -u
-case=$1 tessera=$2 game=$3 closer=$4 headless=$5
+case=$1 tessera=$2 game=$3 closer=$4 headless=$5 glyph_offset=$6
 shots=$PWD/program-shots
 mkdir -p "$shots"
 dir=$(mktemp -d)
@@ -25,9 +25,17 @@ export PATH
 printf '[game]\ngame_dir = %s\n' "$game" >"$dir/tessera.ini"
 cd "$dir" || exit 1
 
+# Says what failed, and what the program (and a host beside it) said.
 fail() {
     echo "FAIL ($case): $*" >&2
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    for part in "out:the program's standard output" "err:the program's standard error" \
+                "xmessage.txt:its last message" "host/out:the host's output"; do
+        file=$dir/${part%%:*}
+        [ -s "$file" ] || continue
+        echo "-- ${part#*:}:"
+        cat "$file"
+    done >&2
     exit 1
 }
 
@@ -69,7 +77,7 @@ settle_from() {
     wait_begin
     while [ "$(screen_sum)" = "$1" ]; do
         sleep 0.05
-        waited_out && fail "the screen did not change${2:+ after $2}"
+        waited_out && { shot unchanged; fail "the screen did not change${2:+ after $2}"; }
     done
     settle
 }
@@ -79,14 +87,13 @@ wait_message() {
     timeout $hang sh -c "until [ -s '$dir/xmessage.txt' ]; do sleep 0.05; done"
 }
 
-# Starts the program and waits for its window and its first screen.
+# Starts the program and waits for its window and its first screen; the
+# pointer in the window gives it the keyboard.
 start() {
     "$tessera" "$@" >"$dir/out" 2>"$dir/err" &
     pid=$!
-    WIN=$(timeout $hang xdotool search --sync --onlyvisible --name '^Tesseravale$' | head -n 1)
-    [ -n "$WIN" ] || fail "no window"
+    wait_shown || fail "the program ended before it showed a picture"
     xdotool mousemove --window "$WIN" 5 5
-    wait_shown || fail "no picture"
     settle
 }
 
@@ -98,18 +105,21 @@ wait_shown() {
     wait_begin
     until [ -n "$WIN" ] && [ "$(brightness)" -gt $shown_brightness ]; do
         kill -0 "$pid" 2>/dev/null || return 1
+        if waited_out; then
+            [ -n "$WIN" ] && fail "the screen stays black"
+            fail "no window"
+        fi
         WIN=$(xdotool search --onlyvisible --name '^Tesseravale$' 2>/dev/null | head -n 1)
-        waited_out && fail "the screen stays black"
         sleep 0.1
     done
 }
 
 # Waits for the program to end; its exit status must be 0.
 finish() {
-    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running"
+    timeout $hang tail --pid="$pid" -f /dev/null || { shot still-running; fail "still running"; }
     wait "$pid"
     status=$?
-    [ $status -eq 0 ] || { cat "$dir/err" >&2; fail "exit status $status"; }
+    [ $status -eq 0 ] || fail "exit status $status"
     pid=
 }
 
@@ -127,6 +137,27 @@ click() {
     fi
 }
 
+# The program ends with status 1 and the message $1, and without a word
+# from the sanitizers or the C library's heap checks.
+finish_refused() {
+    timeout $hang tail --pid="$pid" -f /dev/null || fail "still running, not refused: $1"
+    wait "$pid"
+    status=$?
+    pid=
+    [ $status -eq 1 ] || fail "exit status $status: $(cat "$dir/err")"
+    wait_message || fail "no message: $(cat "$dir/out" "$dir/err")"
+    grep -qF "$1" "$dir/xmessage.txt" || fail "the message: $(cat "$dir/xmessage.txt")"
+    ! grep -q "Sanitizer\|runtime error\|free()\|corrupt" "$dir/err" ||
+        fail "a report: $(cat "$dir/err")"
+}
+
+# The program ends at start-up as finish_refused says.
+refused_at_start() {
+    "$tessera" -nosound >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    finish_refused "$1"
+}
+
 key() {
     before=$(screen_sum)
     xdotool key "$@"
@@ -134,7 +165,8 @@ key() {
 }
 
 # A key or click that ends the program: its end is the change to wait for,
-# and the screen is left alone while the window goes.
+# and the screen is left alone while the window goes. A click given a
+# message must end it as finish_refused says.
 last_key() {
     xdotool key "$@"
     finish
@@ -144,7 +176,7 @@ last_click() {
     xdotool mousemove --window "$WIN" "$1" "$2"
     settle
     xdotool mousedown 1 sleep 0.2 mouseup 1
-    finish
+    if [ $# -gt 2 ]; then finish_refused "$3"; else finish; fi
 }
 
 # From xwd, as import grabs the server while it reads.
@@ -246,7 +278,7 @@ methods)
             status=$?
             pid=
             [ $status -eq 1 ] || fail "$m ended with $status"
-            wait_message || fail "$m ended without a message: $(cat "$dir/out" "$dir/err")"
+            wait_message || fail "$m ended without a message"
             echo "$m: not offered by this driver"
             continue
         fi
@@ -380,21 +412,38 @@ leave-wait)
 join-nobody)
     # Nobody hosts at 127.0.0.1 (run it in a private network): the connect
     # wait says so after a while and waits on until ESC, which leads back to
-    # the main menu (its Quit ends the program), not out of the program.
-    start -nosound
-    click $NEW_GAME
-    click 400 321      # "Join Network game"
-    click 292 398      # Ok: the connect wait
-    shot connecting
-    settle_from "$(screen_sum)" "the connect wait"
-    shot nobody-answers
-    kill -0 "$pid" || fail "the join gave up"
-    before=$(screen_sum)
-    xdotool keydown Escape sleep 0.2 keyup Escape
-    settle_from "$before" "ESC"
-    shot escaped
-    kill -0 "$pid" || fail "ESC ended the program"
-    last_click $QUIT
+    # the main menu (its Quit ends the program), not out of the program. A
+    # loaded machine may look at the screen only after that while has passed,
+    # so the wait's first picture comes from a run whose resends stretch the
+    # while far beyond the hang limit.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    for run in slow-resends shipped; do
+        if [ $run = slow-resends ]; then
+            printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/data/netlib.cfg"
+        else
+            rm "$dir/data/netlib.cfg"
+        fi
+        start -nosound
+        click $NEW_GAME
+        click 400 321      # "Join Network game"
+        click 292 398      # Ok: the connect wait
+        if [ $run = slow-resends ]; then
+            shot connecting
+            connecting=$(screen_sum)
+        else
+            settle_from "$connecting" "the connect wait"
+            shot nobody-answers
+            kill -0 "$pid" || fail "the join gave up"
+        fi
+        before=$(screen_sum)
+        xdotool keydown Escape sleep 0.2 keyup Escape
+        settle_from "$before" "ESC"
+        kill -0 "$pid" || fail "ESC ended the program"
+        [ $run = shipped ] && shot escaped
+        last_click $QUIT
+    done
     ;;
 stored-theme)
     # A stored theme that does not load is named at start-up, before any
@@ -493,6 +542,42 @@ large)
     [ "$(stat -c %s "$dir/tessera.ini.large")" = 314572800 ] || fail "the large file changed size"
     [ "$(head -c 21 "$dir/tessera.ini.large")" = "$(printf '[video]\nwidth = 1024')" ] ||
         fail "the large file lost its start"
+    ;;
+damaged-datafiles)
+    # Fonts whose glyph has 4 bytes changed (width and height) load and draw
+    # a line of text, then break the heap once a game draws them; a default
+    # theme with an RLE sprite's size word zeroed (the fuzz seed
+    # bad_free_at_unload) made its unload free a wild pointer. Each ends the
+    # program with its message, and nothing of them reaches Allegro.
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    # Object, character, width and height; the dialog font's "e" first.
+    for damage in '5 e \000\100\000\100' '4 W \000\377\000\377' \
+                  '7 q \001\000\001\000' '9 M \000\377\000\377'; do
+        set -- $damage
+        at=$("$glyph_offset" "$game/fonts.dat" "$1" "$2") || fail "no glyph $2 in font $1"
+        rm -f "$dir/data/fonts.dat" "$dir/xmessage.txt"
+        cp "$game/fonts.dat" "$dir/data/fonts.dat"
+        # shellcheck disable=SC2059
+        printf "$3" | dd of="$dir/data/fonts.dat" bs=1 seek="$at" conv=notrunc 2>/dev/null
+        refused_at_start "Unable to load fonts!"
+    done
+    rm "$dir/data/fonts.dat"
+    ln -s "$game/fonts.dat" "$dir/data/"
+    rm "$dir/data/deftheme.dat"
+    cp "$game/deftheme.dat" "$dir/data/"
+    size=$(stat -c %s "$dir/data/deftheme.dat")
+    printf '\0\0\0\0' | dd of="$dir/data/deftheme.dat" bs=1 seek=$((0x555b % size)) \
+        conv=notrunc 2>/dev/null
+    start -nosound
+    rm -f "$dir/xmessage.txt"
+    click $NEW_GAME
+    key l                  # "Local game": the lobby
+    click 253 152          # the "Standard" tiles
+    shot lobby
+    # Start: the game loads the theme.
+    last_click 703 423 "Error loading theme deftheme.dat!"
     ;;
 *)
     fail "unknown case"

@@ -13,10 +13,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "display/datafile_check.h"
+#include "hang_limit.h"
 #include "ui/datafile_writer.h"
 
 namespace {
@@ -75,10 +79,69 @@ TEST_F(DatafileGuard, WhatLoadsIsWhatWasProbed)
     // probe would be, it would give other bytes or none.
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::thread writer([this] { datafile::write(path, {datafile::bitmap(3, 5)}); });
-    DATAFILE *dat = load_datafile_guarded(path.c_str());
+    auto load = std::async(std::launch::async, [this] { return load_datafile_guarded(path.c_str()); });
+    // A second open of the pipe waits for a writer for ever: past the hang
+    // limit the test becomes that writer, with nothing to say.
+    bool hung = load.wait_for(std::chrono::seconds(HANG_SECONDS)) != std::future_status::ready;
+    while (load.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
     writer.join();
+    ASSERT_FALSE(hung) << "the pipe was opened again after its bytes were read";
+    DATAFILE *dat = load.get();
     ASSERT_NE(dat, nullptr);
     EXPECT_EQ(((BITMAP *)dat[0].dat)->h, 5);
+    unload_datafile(dat);
+}
+
+TEST_F(DatafileGuard, ANestedDatafileLoadsByItsName)
+{
+    const std::string theme = TESSERA_GAME_DIR "/deftheme.dat";
+    DATAFILE *mapui = load_datafile_guarded((theme + "#MapUI").c_str());
+    ASSERT_NE(mapui, nullptr);
+    for (const char *name : {"TILE", "GRID"}) {
+        DATAFILE *obj = find_datafile_object(mapui, name);
+        ASSERT_NE(obj, nullptr) << name;
+        EXPECT_EQ(obj->type, DAT_BITMAP) << name;
+    }
+    unload_datafile(mapui);
+    DATAFILE *odd = load_datafile_guarded((theme + "#Tiles/Odd").c_str());
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd[0].type, DAT_END);
+    unload_datafile(odd);
+    for (const char *name : {"#Nothing", "#Tiles/Common/0_DAT/V0", "#MapUI/TILE"})
+        EXPECT_EQ(load_datafile_guarded((theme + name).c_str()), nullptr) << name;
+}
+
+// Sixteen glyphs past the first 256 characters, the first as large as the
+// check allows and each a pixel smaller, with only their last pixel set.
+TEST_F(DatafileGuard, EveryGlyphIsDrawnWhole)
+{
+    const int first = 0x4E00;
+    datafile::Object f{"FONT", {}, {}};
+    datafile::put(f.data, 0, 2);
+    datafile::put(f.data, 1, 2);
+    f.data.push_back(1);
+    datafile::put(f.data, first, 4);
+    datafile::put(f.data, first + 15, 4);
+    for (int k = 0; k < 16; k++) {
+        int n = DATAFILE_GLYPH_LIMIT - k, stride = (n + 7) / 8;
+        datafile::put(f.data, n, 2);
+        datafile::put(f.data, n, 2);
+        f.data.insert(f.data.end(), size_t(stride * n), 0);
+        f.data[f.data.size() - size_t(stride) + size_t((n - 1) / 8)] = uint8_t(0x80 >> ((n - 1) % 8));
+    }
+    datafile::write(path, {f});
+    DATAFILE *dat = load_datafile_guarded(path.c_str());
+    ASSERT_NE(dat, nullptr);
+    BITMAP *target = create_bitmap(DATAFILE_GLYPH_LIMIT, DATAFILE_GLYPH_LIMIT);
+    clear_to_color(target, 0);
+    draw_datafile_objects(dat, target);
+    // Allegro centres each glyph on the height of the font's tallest.
+    for (int k = 0; k < 16; k++) {
+        int n = DATAFILE_GLYPH_LIMIT - k;
+        EXPECT_NE(getpixel(target, n - 1, k / 2 + n - 1), 0) << "glyph " << k;
+    }
+    destroy_bitmap(target);
     unload_datafile(dat);
 }
 

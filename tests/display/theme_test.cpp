@@ -6,6 +6,7 @@
 #include "display/theme_allegro.h"
 #include "display/theme_fixture.h"
 
+#include <cctype>
 #include <cstring>
 #include <unistd.h>
 
@@ -181,6 +182,8 @@ struct Spoil {
     std::function<void(std::vector<Obj> &)> apply;
 };
 
+void PrintTo(const Spoil &s, std::ostream *os) { *os << s.what; }
+
 std::vector<Obj> &in(std::vector<Obj> &t, const char *path)
 {
     std::vector<Obj> *v = &t;
@@ -233,21 +236,33 @@ const Spoil spoils[] = {
     {"TILE 48 x 47", [](auto &t) { in(t, "MapUI")[0] = fixture::solid("TILE", 48, 47, fixture::CITY); }},
 };
 
-TEST_F(RefusalTest, BadThemesAreRefused)
+// One test a spoil, so that a loaded machine runs them side by side: each
+// starts a process of its own and the guard's probe in it.
+struct BadTheme : RefusalTest, ::testing::WithParamInterface<Spoil> {};
+
+TEST_P(BadTheme, IsRefused)
 {
-    for (const Spoil &s : spoils) {
-        std::vector<Obj> t = fixture::theme();
-        s.apply(t);
-        std::string path = write(t, "bad.dat");
-        EXPECT_EXIT(
-            {
-                dup2(2, 1);
-                load_theme(path.c_str());
-            },
-            ::testing::ExitedWithCode(1), "Error loading theme .*bad.dat!")
-            << s.what;
-    }
+    std::vector<Obj> t = fixture::theme();
+    GetParam().apply(t);
+    std::string path = write(t, "bad.dat");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            load_theme(path.c_str());
+        },
+        ::testing::ExitedWithCode(1), "Error loading theme .*bad.dat!");
 }
+
+std::string spoil_name(const ::testing::TestParamInfo<Spoil> &info)
+{
+    std::string name;
+    for (const char *c = info.param.what; *c; c++)
+        if (std::isalnum((unsigned char)*c))
+            name += name.empty() || c[-1] != ' ' ? *c : (char)std::toupper((unsigned char)*c);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoils, BadTheme, ::testing::ValuesIn(spoils), spoil_name);
 
 TEST_F(RefusalTest, MissingOrForeignFilesAreRefused)
 {

@@ -8,14 +8,20 @@
 
 #include "hang_limit.h"
 
-static int channel(unsigned long p, unsigned long mask)
+// A channel of 8 bits or fewer: where it lies in a pixel, and its width.
+struct CHANNEL {
+    int shift, max;
+    int of(unsigned long p) const { return max ? (int)((p >> shift) & (unsigned long)max) * 255 / max : 0; }
+};
+
+static CHANNEL channel_of(unsigned long mask)
 {
     int shift = 0;
     while (mask && !(mask & 1)) {
         mask >>= 1;
         shift++;
     }
-    return mask ? (int)(((p >> shift) & mask) * 255 / mask) : 0;
+    return CHANNEL{shift, (int)mask};
 }
 
 static Window find_window(Display *d, Window parent, const std::string &title)
@@ -53,7 +59,8 @@ XWindowPixels::~XWindowPixels()
 static RGB8 colour_of(XImage *img, int x, int y)
 {
     unsigned long p = XGetPixel(img, x, y);
-    return RGB8{channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
+    return RGB8{channel_of(img->red_mask).of(p), channel_of(img->green_mask).of(p),
+                channel_of(img->blue_mask).of(p)};
 }
 
 // Read from the root window, so what counts is what the server shows.
@@ -78,15 +85,27 @@ RGB8 XWindowPixels::at(int x, int y)
     return c;
 }
 
+// Whole windows are read often while a test waits for a picture: a 32-bit
+// image is read from its memory rather than pixel by pixel.
 std::vector<RGB8> XWindowPixels::grab(int w, int h)
 {
     std::vector<RGB8> out;
     XImage *img = root_image(static_cast<Display *>(display), title, 0, 0, w, h);
     if (!img)
         return out;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            out.push_back(colour_of(img, x, y));
+    out.reserve((size_t)w * (size_t)h);
+    CHANNEL r = channel_of(img->red_mask), g = channel_of(img->green_mask), b = channel_of(img->blue_mask);
+    bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
+    for (int y = 0; y < h; y++) {
+        const unsigned char *line = (const unsigned char *)img->data + (size_t)y * img->bytes_per_line;
+        for (int x = 0; x < w; x++) {
+            unsigned long p = direct ? (unsigned long)line[4 * x] | (unsigned long)line[4 * x + 1] << 8 |
+                                           (unsigned long)line[4 * x + 2] << 16 |
+                                           (unsigned long)line[4 * x + 3] << 24
+                                     : XGetPixel(img, x, y);
+            out.push_back(RGB8{r.of(p), g.of(p), b.of(p)});
+        }
+    }
     XDestroyImage(img);
     return out;
 }

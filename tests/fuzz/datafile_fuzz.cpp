@@ -19,6 +19,7 @@
 #include <sanitizer/common_interface_defs.h>
 
 #include "display/cell_graphics.h"
+#include "display/datafile_check.h"
 #include "display/datafile_guard.h"
 #include "display/theme.h"
 #include "display/theme_tile_display.h"
@@ -94,7 +95,7 @@ void use_interface(DATAFILE *(*load)(const char *path), bool cursors)
         return;
     if (cursors)
         load_cursors(dat);
-    BITMAP *target = create_bitmap(256, 256);
+    BITMAP *target = create_bitmap(DATAFILE_GLYPH_LIMIT, DATAFILE_GLYPH_LIMIT);
     draw_datafile_objects(dat, target);
     destroy_bitmap(target);
     unload_datafile(dat);

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "rules/players.h"
 #include "rules/scoring.h"
 #include "rules/tileset.h"
+#include "ui/temp_dir.h"
 
 namespace {
 
@@ -403,6 +405,37 @@ TEST_F(TileSetCommands, LobbyStartSequence)
     EXPECT_EQ(start_tile_lines.size(), 1u);
     EXPECT_EQ(tile_lines.size(), 3u);
     EXPECT_EQ(game_started, -1);
+}
+
+// The opens of a file watched for its opens and closes; the closes keep
+// the kernel from folding opens in a row into one.
+int opens_waiting(int inotify)
+{
+    alignas(inotify_event) char buffer[4096];
+    int count = 0;
+    for (ssize_t got; (got = read(inotify, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + got; p += sizeof(inotify_event) + ((inotify_event *)p)->len)
+            count += (((inotify_event *)p)->mask & IN_OPEN) != 0;
+    return count;
+}
+
+// A host's list may name one set again and again: each name adds the set's
+// lines, and the set's file is read once for the whole list.
+TEST_F(TileSetCommands, ASetNamedAgainAndAgainIsReadOnce)
+{
+    std::string dir = temp_dir::make("tileset_reads");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::ofstream("once.tts") << "[name]\nOnce\n[tiles]\n3,c0,a,a,0,0\n9,0,a,0,5,0\n";
+    scan_tilesets();
+    int opens = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(opens, 0);
+    EXPECT_GE(inotify_add_watch(opens, "once.tts", IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    execute_command("/ltst\"Once\"\"Once\" \"Once\"");
+    EXPECT_EQ(tile_lines.size(), 6u);
+    EXPECT_EQ(opens_waiting(opens), 1);
+    close(opens);
+    ASSERT_EQ(chdir(here), 0);
+    temp_dir::remove("tileset_reads", dir);
 }
 
 TEST_F(TileSetCommands, EmptyAndUnknownNamesAddNothing)

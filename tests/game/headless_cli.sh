@@ -28,14 +28,22 @@ themed="--seed 9 --seats 5 --theme $game_dir/deftheme.dat --tileset $game_dir/st
 "$runner" $themed > "$work/theme2.out"
 cmp "$work/theme1.out" "$work/theme2.out"
 [ "$(head -1 "$work/theme1.out")" != "$(head -1 "$work/bot.out")" ]
-# A theme whose first cell graphic claims to be 65535 pixels wide (two bytes
-# of the built theme changed) is refused before anything is drawn with it.
-cp "$game_dir/deftheme.dat" "$work/wide.dat"
-# The width follows the variant's name "V0", the type, two sizes and the depth.
-cell=$(grep -obUa 'V0BMP ' "$work/wide.dat" | head -1 | cut -d: -f1)
-printf '\377\377' | dd of="$work/wide.dat" bs=1 seek=$((cell + 16)) conv=notrunc 2>/dev/null
-if "$runner" --seats 2 --bot --theme "$work/wide.dat" > "$work/wide.out" 2>&1; then exit 9; fi
-grep -q "Error loading theme $work/wide.dat!" "$work/wide.out"
-if grep -q "runtime error\|Sanitizer" "$work/wide.out"; then exit 10; fi
+# Damaged themes, each the built one with BYTES (printf's form) written at
+# AT, are refused with the message before anything is drawn with them, and
+# without a word from the sanitizers or the C library's heap checks.
+refused() {
+    cp "$game_dir/deftheme.dat" "$work/$1.dat"
+    printf "$3" | dd of="$work/$1.dat" bs=1 seek="$2" conv=notrunc 2>/dev/null
+    if "$runner" --seats 2 --bot --theme "$work/$1.dat" > "$work/$1.out" 2>&1; then exit 9; fi
+    grep -q "Error loading theme $work/$1.dat!" "$work/$1.out"
+    if grep -q "runtime error\|Sanitizer\|free()\|corrupt" "$work/$1.out"; then exit 10; fi
+}
+# The first cell graphic claims to be 65535 pixels wide: its width follows
+# the variant's name "V0", the type, two sizes and the depth.
+cell=$(grep -obUa 'V0BMP ' "$game_dir/deftheme.dat" | head -1 | cut -d: -f1)
+refused wide $((cell + 16)) '\377\377'
+# The fuzz seed bad_free_at_unload: a pawn sprite's size word zeroed made the
+# theme's unload free a wild pointer.
+refused unload $((0x555b % $(stat -c %s "$game_dir/deftheme.dat"))) '\0\0\0\0'
 if "$runner" --frobnicate 2>/dev/null; then exit 8; fi
 exit 0

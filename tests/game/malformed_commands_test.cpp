@@ -12,7 +12,9 @@
 #include "game/session.h"
 #include "rules/board.h"
 #include "rules/deck.h"
+#include "rules/pawns.h"
 #include "rules/placement.h"
+#include "rules/players.h"
 #include "rules/scoring.h"
 #include "rules/tileset.h"
 
@@ -110,6 +112,27 @@ TEST_F(MalformedCommands, PawnsAndTilesAfterThePlacement)
         text("/pman%ld,%ld,1,1,0", x, y),
         "/pman128,128,1,1,0,0",  // not the tile laid this turn
     });
+}
+
+// A peasant the mover has none of left is refused where one it has would go
+// down.
+TEST_F(MalformedCommands, PawnsFromAnEmptySupply)
+{
+    execute_command(text("/ptile%ld,%ld,%ld", tile, x, y).c_str());
+    int player = seats[current_player].player, cell = 0;
+    while (cell < 9 && !can_place_pawn(x, y, cell % 3, cell / 3, player, PAWN_PEASANT))
+        cell++;
+    ASSERT_LT(cell, 9) << "no cell of the new tile takes a peasant";
+    std::string command = text("/pman%ld,%ld,%ld,", x, y, cell % 3) +
+                          text("%ld,%ld,0", cell / 3, player);
+    add_player_supply(player, PAWN_PEASANT, -get_player_supply(player, PAWN_PEASANT));
+    expect_no_change({command});
+    EXPECT_EQ(get_player_supply(player, PAWN_PEASANT), 0);
+    add_player_supply(player, PAWN_PEASANT, 1);
+    std::string before = state_digest();
+    execute_command(command.c_str());
+    EXPECT_NE(state_digest(), before) << "the peasant of a supply of one went down";
+    EXPECT_EQ(get_player_supply(player, PAWN_PEASANT), 0);
 }
 
 // The digest must see every change the tables above rule out.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,11 +125,34 @@ template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
     return SHOT{};
 }
 
+// Whether a picture is what Allegro holds for the window, read from the
+// screen's memory: from a thread beside the one that draws, Allegro's own
+// pixel calls on the screen would hand the window lines.
+bool shows_what_allegro_holds(const SHOT &shot)
+{
+    if (shot.w != SCREEN_W || shot.h != SCREEN_H || shot.pixels.size() != size_t(SCREEN_W) * SCREEN_H)
+        return false;
+    int depth = bitmap_color_depth(screen);
+    for (int y = 0; y < SCREEN_H; y++) {
+        const volatile unsigned char *line = screen->line[y];
+        for (int x = 0; x < SCREEN_W; x++) {
+            int c = depth == 32   ? *(const volatile uint32_t *)(line + 4 * x)
+                    : depth == 24 ? line[3 * x] | line[3 * x + 1] << 8 | line[3 * x + 2] << 16
+                                  : *(const volatile uint16_t *)(line + 2 * x);
+            RGB8 p = shot.at(x, y);
+            if (p.r != getr_depth(depth, c) || p.g != getg_depth(depth, c) || p.b != getb_depth(depth, c))
+                return false;
+        }
+    }
+    return true;
+}
+
 // What Allegro drew, once the X server shows it.
 SHOT shown_screen()
 {
     XWindowPixels x{TITLE};
     SHOT drawn = shot_of_bitmap(screen);
+    EXPECT_TRUE(shows_what_allegro_holds(drawn)) << "the screen's memory reads other than its pixels";
     return settled(x, [&](const SHOT &s) { return s == drawn; });
 }
 
@@ -185,22 +209,41 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
     });
 }
 
+// A new screen after keys (texts `first` on drawn since): the window holds
+// still on a picture other than `before`, no text comes but repeats of texts
+// drawn since the keys, the main thread has slept since the last new text,
+// and the picture is what Allegro holds (Allegro hands the window its lines
+// from a thread of its own, late on a loaded machine). An empty shot when
+// none comes.
+SHOT new_screen(XWindowPixels &x, const SHOT &before, size_t first)
+{
+    size_t seen = first;
+    bool slept = false;
+    return settled(x, [&](const SHOT &shot) {
+        std::vector<TEXT_DRAW> drawn = recorded_texts();
+        bool quiet = repeats(drawn, first, seen);
+        seen = drawn.size();
+        slept = (quiet && slept) || main_thread_sleeps();
+        return quiet && slept && seen > first && !(shot == before) && shows_what_allegro_holds(shot);
+    });
+}
+
 std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
 {
     XWindowPixels x{TITLE};
     std::vector<PICTURE> pictures;
     size_t first = 0;
     for (const STEP &step : steps) {
-        // A new screen: texts drawn since the keys, and the window changed.
-        size_t seen = first;
-        SHOT s = settled(x, [&](const SHOT &shot) {
-            std::vector<TEXT_DRAW> drawn = recorded_texts();
-            bool drawing_done = repeats(drawn, first, seen) && main_thread_sleeps();
-            seen = drawn.size();
-            return drawing_done && seen > first && !(shot == before);
-        });
-        if (s.pixels.empty())
-            break;
+        SHOT s = new_screen(x, before, first);
+        if (s.pixels.empty()) {
+            // The run would wait for keys that never come: end it, saying why.
+            std::fprintf(stderr, "no new picture settled within %u s before the keys '%s' "
+                         "(the window shows what Allegro holds: %s; texts drawn since: %zu)\n",
+                         HANG_SECONDS, step.click ? "a click" : step.keys.c_str(),
+                         shows_what_allegro_holds(grab(x)) ? "yes" : "no", recorded_count() - first);
+            std::fflush(stderr);
+            _exit(3);
+        }
         size_t last = recorded_count();
         if (!step.name.empty())
             pictures.push_back({step.name, s, first, last});

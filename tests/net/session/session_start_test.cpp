@@ -16,6 +16,7 @@
 #include "net/session/session_ui.h"
 #include "net/transport/sockets_private_network.h"
 #include "session_fixture.h"
+#include "ui/watchdog.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ int escape_when_told()
 // screen saying that nobody answers.
 TEST_F(SessionStart, AJoinNobodyAnswersGivesUpOrWaitsForEscape)
 {
+    WATCHDOG watchdog(HANG_SECONDS, "the join nobody answers neither gave up nor took ESC");
     session_mode = SESSION_JOIN;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(start_session(), 0);
