@@ -57,18 +57,24 @@ struct MASK {
     unsigned char &at(int x, int y) { return v[(size_t)(y * w + x)]; }
 };
 
-// The glyph indices of a colour font, 255 for the ink of a plain one.
+// The glyph indices of a colour font, 255 for the ink of a plain one, in a
+// w x h picture. Only the text's own box is drawn and read (with a margin of
+// the font's height for glyphs that reach past it): a picture's worth of
+// pixels per text made a large window's measure take minutes.
 MASK ink_of(const TEXT_DRAW &t, int w, int h, BOX *bounds)
 {
-    BITMAP *b = create_bitmap_ex(8, w, h);
+    int margin = original_of(t.font)->font_height(t.font);
+    int bw = original_of(t.font)->text_length(t.font, t.text.c_str()) + 2 * margin;
+    BITMAP *b = create_bitmap_ex(8, bw, 3 * margin);
     clear_bitmap(b);
     original_of(t.font)->render(t.font, t.text.c_str(), colour_font(t.font) ? -1 : 255,
-                                -1, b, t.x, t.y);
+                                -1, b, margin, margin);
     MASK m{w, h, std::vector<unsigned char>((size_t)(w * h))};
     *bounds = BOX{w, h, 0, 0};
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++)
-            if ((m.at(i, j) = (unsigned char)getpixel(b, i, j))) {
+    int left = t.x - margin, top = t.y - margin;
+    for (int j = std::max(0, top); j < std::min(h, top + b->h); j++)
+        for (int i = std::max(0, left); i < std::min(w, left + b->w); i++)
+            if ((m.at(i, j) = (unsigned char)getpixel(b, i - left, j - top))) {
                 bounds->x0 = std::min(bounds->x0, i);
                 bounds->y0 = std::min(bounds->y0, j);
                 bounds->x1 = std::max(bounds->x1, i + 1);
@@ -282,8 +288,9 @@ std::vector<TEXT_CONTRAST> measure_texts(const SHOT &shot, const std::vector<TEX
         BOX b;
         MASK ink = ink_of(t, shot.w, shot.h, &b);
         MASK g = grown(ink, b, 1);
-        for (size_t k = 0; k < g.v.size(); k++)
-            s.near_ink.v[k] |= g.v[k];
+        for (int y = std::max(0, b.y0 - 1); y < std::min(g.h, b.y1 + 1); y++)
+            for (int x = std::max(0, b.x0 - 1); x < std::min(g.w, b.x1 + 1); x++)
+                s.near_ink.at(x, y) |= g.at(x, y);
     }
     std::vector<TEXT_CONTRAST> out;
     for (size_t i = 0; i < shown.size(); i++) {

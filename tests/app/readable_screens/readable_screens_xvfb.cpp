@@ -107,19 +107,18 @@ SHOT grab(XWindowPixels &x)
     return s;
 }
 
-// Waits until the window holds still on a picture that `wanted` accepts
-// (five grabs alike in a row); an empty shot when none comes.
+// Waits until the window shows a picture that `wanted` accepts; an empty
+// shot when none comes. Each caller's `wanted` holds the picture to what
+// Allegro holds, so one grab is proof enough: waiting for several alike
+// never ends where the lobby's rows redraw faster than a loaded machine
+// grabs a large window.
 template <typename WANTED> SHOT settled(XWindowPixels &x, WANTED wanted)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
-    SHOT last;
-    int alike = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         SHOT s = grab(x);
-        alike = s.pixels.size() && s == last && wanted(s) ? alike + 1 : 0;
-        if (alike == 4)
+        if (s.pixels.size() && wanted(s))
             return s;
-        last = s;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     return SHOT{};
@@ -192,6 +191,11 @@ void click(const DIALOG &button)
     while (!(*(volatile const int *)&button.flags & D_SELECTED) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!(*(volatile const int *)&button.flags & D_SELECTED)) {
+        std::fprintf(stderr, "the dialog did not see a press at %d,%d within %u s\n",
+                     button.x + button.w / 2, button.y + button.h / 2, HANG_SECONDS);
+        std::fflush(stderr);
+    }
     std::system("xdotool mouseup 1");
 }
 
@@ -209,8 +213,8 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
     });
 }
 
-// A new screen after keys (texts `first` on drawn since): the window holds
-// still on a picture other than `before`, no text comes but repeats of texts
+// A new screen after keys (texts `first` on drawn since): the window shows
+// a picture other than `before`, no text comes but repeats of texts
 // drawn since the keys, the main thread has slept since the last new text,
 // and the picture is what Allegro holds (Allegro hands the window its lines
 // from a thread of its own, late on a loaded machine). An empty shot when
@@ -529,7 +533,7 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         int result = -1;
         // A click that misses leaves the lobby open; the loop waits for every
         // picture of a large window first.
-        WATCHDOG watchdog(5 * HANG_SECONDS);
+        WATCHDOG watchdog(5 * HANG_SECONDS, "the lobby did not end on the click");
         std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
                                                      {{name, "", &dlg_game_setup[button]}});
         park_pointer();
