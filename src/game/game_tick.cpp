@@ -102,6 +102,10 @@ void end_game()
     enter_highscores();
     if (game_over_hook)
         game_over_hook();
+    // A game the host left runs on among its clients, and only they see it
+    // end; the host's next start waits for each seat to say it plays no more.
+    if (networked && !is_host)
+        send_command("/BACK");
 }
 
 void show_score_changes()
@@ -142,9 +146,9 @@ void run_received_command(const char *command)
 // Only a lobby's start sends these. A client still in a game (on its final
 // scores, or one the host left) that meets them leaves it: its lobby takes
 // them, the first one handed back, and starts the host's next game. "/BACK"
-// tells the host that this seat's end of the old game is no "/LEAV" still
-// on its way; a host that does not know the word relays it, and every
-// client ignores it.
+// tells the host that this seat plays no more of the old game, as it does
+// at that game's end; a host that does not know the word relays it, and
+// every client ignores it.
 bool starts_next_game(const char *command)
 {
     for (const char *keyword : {"/sran", "/lsts", "/ltst", "/START"})

@@ -250,7 +250,7 @@ void bot_step()
 bool event_due(int kind)
 {
     int turn = plan.event_turn[kind];
-    if (turn < 0 || games_started != plan.games)
+    if (turn < 0 || games_started != (plan.event_game ? plan.event_game : plan.games))
         return false;
     bool holds_tile = hand[current_player] != -1 && !tile_placed &&
                       (plan.any_turn || current_player == local_player);

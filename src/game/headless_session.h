@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-// Ways of leaving, each at a turn T of the peer's last game (-1: never): at
-// the first tick at which T tiles have been laid in that game and the local
-// seat is to move with its tile drawn (with any_turn: whoever is to move), or
-// at the game's end if it comes first.
+// Ways of leaving, each at a turn T of the peer's last game, or of the game
+// `event_game` names (-1: never): at the first tick at which T tiles have
+// been laid in that game and the local seat is to move with its tile drawn
+// (with any_turn: whoever is to move), or at the game's end if it comes
+// first.
 enum {
     EVENT_LEAVE,  // ESC, then the session is left from the lobby
     EVENT_QUIT,   // as the window's close button
@@ -29,6 +30,7 @@ struct HEADLESS_PEER {
     bool seed_given = false;
     unsigned seed = 0;         // game k plays seed + k - 1
     int event_turn[EVENT_KINDS] = {-1, -1, -1, -1, -1};
+    int event_game = 0;        // the game of the ways of leaving; 0: the last
     bool any_turn = false;
     bool keep_seats = false;   // host: never gives a client up, as if it knew no bound
     bool start_early = false;  // host: starts and ends without waiting for the clients

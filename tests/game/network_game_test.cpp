@@ -4,6 +4,7 @@
 // that runs a tick after every command is the measure of the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,41 @@ TEST_F(NetworkGame, AClientOnTheFinalScoresHoldsUpNoStart)
     drain(clients[0]);
     EXPECT_TRUE(seats[2].active);
     EXPECT_EQ(clients[0].inbox, TEXTS{});
+}
+
+// The host left the game while it ran, and its clients play it to the end:
+// each then tells the host that its seat plays no more of it ("/BACK"), and
+// not before, so that a player who walks away from those final scores holds
+// up no start of the host's.
+TEST_F(NetworkGame, AClientTellsTheHostWhenItsGameEnds)
+{
+    start_game();
+    ASSERT_TRUE(bot_move());
+    run_headless_command("/LEAV1");
+    while (bot_move()) {
+    }
+    const TEXTS stream = executed_commands;
+    ASSERT_NO_FATAL_FAILURE(client_game());
+    // A window's worth at a time: the raw host's sends do not wait.
+    auto feed = [&](size_t from, size_t to) {
+        while (from < to) {
+            for (size_t end = std::min(to, from + 8); from < end; from++)
+                send_text(host_end, stream[from]);
+            tick(true);
+            drain(host_end);
+        }
+        tick(false);   // the draw after the last command
+    };
+    auto backs = [&] {
+        drain(host_end);
+        return std::count(host_end.inbox.begin(), host_end.inbox.end(), "/BACK");
+    };
+    feed(0, stream.size() - 1);
+    ASSERT_FALSE(game_over);
+    EXPECT_EQ(backs(), 0);
+    feed(stream.size() - 1, stream.size());
+    ASSERT_TRUE(game_over);
+    EXPECT_EQ(backs(), 1);
 }
 
 // A newcomer welcomed in the lobby takes part in the next game only once

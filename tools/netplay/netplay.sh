@@ -34,11 +34,11 @@
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak, linger-join, join-at-start,
-#   scores-stay, scores-stay-one, scores-after-bye; for dead, frozen and
-#   slow peers clients-killed, lobby-killed, client-frozen, frozen-kept,
-#   slow-resend; for a stranger's flood flood (-f client). The host is told
-#   how many clients plan --stay-on-scores (--stayers): it does not wait for
-#   them to leave a game that is over.
+#   scores-stay, scores-stay-one, scores-after-bye, host-esc-stay; for
+#   dead, frozen and slow peers clients-killed, lobby-killed, client-frozen,
+#   frozen-kept, slow-resend; for a stranger's flood flood (-f client). The
+#   host is told how many clients plan --stay-on-scores (--stayers): it does
+#   not wait for them to leave a game that is over.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -90,6 +90,10 @@ scenario() {
     # Still on the final scores 20 s after the host's goodbye: told that
     # the host closed the session, and never that it stopped answering.
     scores-after-bye) clients=2; plan p "1 --stay-on-scores --stay-after-goodbye 20" ;;
+    # The host leaves the first game while it runs, and a client stays on
+    # that game's final scores: the game's end frees the host's Start, and
+    # the next game brings that client in.
+    host-esc-stay) games=2 clients=2; plan p "0 --esc-after 4 --in-game 1"; plan p "1 --stay-on-scores" ;;
     join-at-start)
         # Through 30 % loss, the host starts the moment it has welcomed its
         # second client, before that one has its reply or names its seat; a
@@ -139,7 +143,8 @@ join() {
 
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
-scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye flood"
+scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye host-esc-stay"
+scenarios="$scenarios flood"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
     case " $scenarios " in *" $name "*) scenario "$name" ;; esac

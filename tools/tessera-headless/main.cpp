@@ -3,7 +3,7 @@
 // tessera-headless --host ADDR --clients N[,N...] | --join ADDR
 //                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
 //                  [--leave-after T] [--quit-after T] [--die-after T]
-//                  [--esc-after T] [--freeze-after T] [--any-turn]
+//                  [--esc-after T] [--freeze-after T] [--in-game K] [--any-turn]
 //                  [--start-early] [--stay-on-scores] [--keep-seats]
 //                  [--stay-for-newcomer] [--count-welcomed]
 //                  [--stay-after-goodbye SECONDS] [--stayers N]
@@ -50,7 +50,8 @@ struct OPTIONS {
                  "       tessera-headless --host ADDR --clients N[,N...] | --join ADDR\n"
                  "                        [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]\n"
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
-                 "                        [--esc-after T] [--freeze-after T] [--any-turn]\n"
+                 "                        [--esc-after T] [--freeze-after T] [--in-game K]\n"
+                 "                        [--any-turn]\n"
                  "                        [--start-early] [--stay-on-scores] [--keep-seats]\n"
                  "                        [--stay-for-newcomer] [--count-welcomed]\n"
                  "                        [--stay-after-goodbye SECONDS] [--stayers N]\n");
@@ -115,6 +116,8 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
         peer.driver = value;
     } else if (arg == "--games") {
         peer.games = static_cast<int>(parse_number(value, 1, INT_MAX));
+    } else if (arg == "--in-game") {
+        peer.event_game = static_cast<int>(parse_number(value, 1, INT_MAX));
     } else if (arg == "--stay-after-goodbye") {
         peer.stay_after_goodbye = static_cast<int>(parse_number(value, 0, 3600));
     } else if (arg == "--stayers") {

@@ -20,7 +20,8 @@ int welcomed[CLIENT_SLOTS];
 // Welcomed slots whose "/join" has not come yet.
 int joining[CLIENT_SLOTS];
 // Client seats still in the game the host left with ESC. Each leaves it with
-// its "/LEAV", or with "/BACK" when the host's next start took it out.
+// its "/LEAV", or with "/BACK" once that game has ended for it or the host's
+// next start took it out.
 int in_left_game[SEAT_COUNT];
 // That game had ended when the host left it: its clients only show the
 // final scores.

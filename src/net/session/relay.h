@@ -13,15 +13,15 @@ void serve_clients(void (*before_command)() = nullptr);
 
 // The host left a game with ESC: its clients play on, their moves relayed
 // and newcomers turned away, until each of their seats has left it too
-// ("/LEAV", or "/BACK" from a client that a start took out of it). A game
-// that was over (`game_over` nonzero) is only shown: nothing of it is
-// relayed, and newcomers come in.
+// ("/LEAV", or "/BACK" from a client whose game ended or that a start took
+// out of it). A game that was over (`game_over` nonzero) is only shown:
+// nothing of it is relayed, and newcomers come in.
 void host_left_game(int game_over);
 
 // A seat still playing the game the host left while it ran: the host's next
 // game waits for its "/LEAV" or "/BACK", or for its quit. One that only
-// shows the final scores holds nothing up: the start commands bring it into
-// the next game ("/BACK").
+// shows the final scores holds nothing up (its client said "/BACK" at the
+// game's end): the start commands bring it into the next game.
 int seat_in_last_game(int seat);
 
 // A newcomer has been welcomed and has not yet sent "/join": the next game

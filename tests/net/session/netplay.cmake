@@ -7,21 +7,30 @@
 set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
 # With a 20 ms resend interval, so that losses cost little time.
 set(netplay_fast_resend plain ipx host-esc quit-second leave-eturn early-start host-killed
-                        linger-join join-at-start scores-stay scores-stay-one scores-after-bye)
+                        linger-join join-at-start scores-stay scores-stay-one scores-after-bye
+                        host-esc-stay)
 # At the shipped interval (or their own): loss, dead, frozen and slow peers,
 # each dead one seen to go within 15 s and no live one dropped.
 set(netplay_own_resend lossy client-killed clients-killed lobby-killed client-frozen frozen-kept
                        slow-resend)
+# The limits catch a session that never ends: a loaded machine takes over
+# three minutes for slow-resend (1.5 s resends at 30 % loss, 8 peers) and
+# over two for the others in the sanitizer build.
 foreach(scenario IN LISTS netplay_fast_resend netplay_own_resend)
   set(resend)
   if(scenario IN_LIST netplay_fast_resend)
     set(resend -R 20)
   endif()
+  set(limit 400)
+  if(scenario STREQUAL "slow-resend")
+    set(limit 800)
+  endif()
+  math(EXPR timeout "${limit} + 80")
   add_test(NAME netplay_${scenario}
-           COMMAND sh ${netplay} -r $<TARGET_FILE:tessera-headless> ${resend} -l 200
+           COMMAND sh ${netplay} -r $<TARGET_FILE:tessera-headless> ${resend} -l ${limit}
                    -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts ${scenario})
   set_tests_properties(netplay_${scenario} PROPERTIES
-    TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS net_session)
+    TIMEOUT ${timeout} SKIP_RETURN_CODE 77 LABELS net_session)
 endforeach()
 # A stranger floods the first client, the host's endpoints for its clients,
 # or every socket of every peer, 5000 datagrams a second for 20 s, while a
@@ -31,9 +40,9 @@ foreach(driver udp ipx)
   foreach(target client host-end every)
     add_test(NAME netplay_flood_${target}_${driver}
              COMMAND sh ${CMAKE_SOURCE_DIR}/tools/netplay/flood.sh ${target}
-                     -r $<TARGET_FILE:tessera-headless> -d ${driver} -l 200
+                     -r $<TARGET_FILE:tessera-headless> -d ${driver} -l 400
                      -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts)
     set_tests_properties(netplay_flood_${target}_${driver} PROPERTIES
-      TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS net_session)
+      TIMEOUT 480 SKIP_RETURN_CODE 77 LABELS net_session)
   endforeach()
 endforeach()

@@ -278,13 +278,19 @@ TEST_F(SessionStart, ClientWhoseHostTakesNothingEndsTheSession)
 
 // The transport's clock in real time, plus the jumps a test makes: a jump
 // is time this end took no part in.
+// Real time plus the jumps, until held: then it moves only by the jumps, so
+// that a loaded machine's pauses count for nothing.
 int clock_jump;
+bool clock_held;
 int jumping_clock()
 {
     static const auto base = std::chrono::steady_clock::now();
-    return clock_jump + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - base)
-                                              .count());
+    static int real;
+    if (!clock_held)
+        real = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - base)
+                                    .count());
+    return clock_jump + real;
 }
 
 // A host that falls silent, and a client that was away itself (frozen past
@@ -303,13 +309,18 @@ TEST_F(SessionStart, ClientWhoseHostIsLostReturnsToTheMenuWithAMessage)
         listen_on_local_host();
         welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
         session_mode = SESSION_JOIN;
+        // The join takes what time it takes: no pause of it is a freeze.
+        set_dead_peer_bound(0);
         ASSERT_EQ(start_session(), -1);
-        // The scripted host is polled no more: it acknowledges nothing.
+        // The scripted host is polled no more: it acknowledges nothing. From
+        // a first look on, each poll of the client is 10 ms after the last.
+        clock_held = true;
+        check_host();
+        set_dead_peer_bound(300);
         clock_jump += c.jump;
-        for (int i = 0; i < 5000 && !session_closed; i++) {
+        for (int i = 0; i < 5000 && !session_closed; i++, clock_jump += 10)
             check_host();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        clock_held = false;
         ASSERT_TRUE(session_closed);
         end_session();
         EXPECT_EQ(shown, (TEXTS{c.message}));
