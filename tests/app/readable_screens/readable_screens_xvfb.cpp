@@ -192,8 +192,14 @@ void click(const DIALOG &button)
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!(*(volatile const int *)&button.flags & D_SELECTED)) {
-        std::fprintf(stderr, "the dialog did not see a press at %d,%d within %u s\n",
-                     button.x + button.w / 2, button.y + button.h / 2, HANG_SECONDS);
+        int under = -1;
+        for (int i = 0; active_dialog && active_dialog[i].proc; i++)
+            if (active_dialog[i].flags & D_GOTMOUSE)
+                under = i;
+        std::fprintf(stderr, "the dialog did not see a press at %d,%d within %u s (Allegro's "
+                     "pointer at %d,%d, buttons %d, over row %d)\n",
+                     button.x + button.w / 2, button.y + button.h / 2, HANG_SECONDS, mouse_x,
+                     mouse_y, mouse_b, under);
         std::fflush(stderr);
     }
     std::system("xdotool mouseup 1");

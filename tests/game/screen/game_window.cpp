@@ -24,6 +24,10 @@ bool open_game_window(const char *title, const char *game_dir, int width, int he
     set_game_dir(game_dir);
     if (set_video_mode() != 0)
         return false;
+    // As the game does: with Allegro's own pointer, X pointer moves that come
+    // soon after Allegro warps the pointer itself are dropped, and a click
+    // then lands where the pointer was before.
+    enable_hardware_cursor();
     set_window_title(title);
     return true;
 }

@@ -43,6 +43,9 @@ void open()
     screen_size(&w, &h);
     set_color_depth(32);
     ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0), 0) << allegro_error;
+    // As the game does: Allegro's own pointer drops X moves for a while after
+    // it warps the pointer, and a click then lands where the pointer was.
+    enable_hardware_cursor();
     set_window_title(TITLE);
     std::string game = std::string(TESSERA_GAME_DIR) + "/";
     set_game_dir(game.c_str());
