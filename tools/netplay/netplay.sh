@@ -382,6 +382,17 @@ if [ -n "$flood" ]; then
     [ -n "$games_ms" ] && echo "games took $games_ms ms"
 fi
 host_dies=$(awk '{ print / --die-after / ? 1 : 0; exit }' "$work/peer1/plan")
+# A newcomer that may be turned away may also come in a lobby later than the
+# one it was started in, on a loaded machine: its games are those after the
+# host's game whose deck was its first.
+for seat in $(printf '%s' "$joiners" | awk '$3 == "J" { print $2 }'); do
+    dir=$(grep -l "^$seat 1 " "$work"/peer*/plan | head -1)
+    dir=${dir%/plan}
+    first=$(grep -m1 '^deck ' "$dir/out" 2>/dev/null)
+    [ -n "$first" ] || continue
+    came=$(grep '^deck ' "$work/peer1/out" | grep -nxF -- "$first" | head -1 | cut -d: -f1)
+    [ -n "$came" ] && echo $((came - 1)) >"$dir/offset"
+done
 passed=0 failed=0
 # Every finished game as "GAME DIGEST": a process's game K is the seat's
 # game K plus the games of the seat's processes before it.
@@ -424,6 +435,11 @@ for dir in "$work"/peer*; do
     kind=$(printf '%s' "$joiners" | awk -v s="$1" '$2 == s { print $3 }')
     [ "$kind" = J ] && [ "$status" = 1 ] && grep -q '^message: Unable to join. The game has already started' "$dir/out" &&
         expected=1
+    # One that came late plays every game left and hears the host close.
+    lobby=$(printf '%s' "$joiners" | awk -v s="$1" '$2 == s { print $1 }')
+    [ "$kind" = J ] && [ "$status" = 1 ] && [ "$(cat "$dir/offset")" -ge "$lobby" ] &&
+        [ "$(grep -ac '^game [0-9]* over$' "$dir/out")" = $((games - $(cat "$dir/offset"))) ] &&
+        grep -aq '^session over: closed by the host' "$dir/out" && expected=1
     took=$(awk '/^session start took/ { print $4 }' "$dir/out")
     [ -n "$kind" ] && echo "newcomer seat $1: join ended after ${took:-?} ms, exit $status"
     [ -n "$kind" ] && [ "${took:-99999}" -gt 15000 ] && expected="a join within 15 s"
