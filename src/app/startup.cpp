@@ -191,12 +191,8 @@ void open_graphics_mode()
 // 0 when there is no mouse.
 int install_input()
 {
-    install_timer();
-    install_keyboard();
-    if (install_mouse() < 0)
+    if (!install_game_input())
         return 0;
-    install_input_latch();
-    enable_hardware_cursor();
     if (set_display_switch_mode(SWITCH_BACKGROUND) != 0)
         set_display_switch_mode(SWITCH_BACKAMNESIA);
     return 1;

@@ -51,6 +51,17 @@ void note_key(int scancode)
 
 } // namespace
 
+int install_game_input()
+{
+    install_timer();
+    install_keyboard();
+    if (install_mouse() < 0)
+        return 0;
+    install_input_latch();
+    enable_hardware_cursor();
+    return 1;
+}
+
 void install_input_latch()
 {
     mouse_callback = note_mouse;

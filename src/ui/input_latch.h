@@ -5,6 +5,11 @@
 #ifndef UI_INPUT_LATCH_H
 #define UI_INPUT_LATCH_H
 
+// Allegro's timer, keyboard and mouse as the game reads them, once the
+// graphics mode is set: the latch, and the hardware pointer (Allegro's own
+// pointer drops X pointer moves that come soon after it warps the pointer,
+// and a click then lands where the pointer was). 0 when there is no mouse.
+int install_game_input();
 // After the mouse and the keyboard are installed: notes every press, and
 // has the dialog manager read the buttons through latched_mouse_b.
 void install_input_latch();

@@ -15,19 +15,12 @@ bool open_game_window(const char *title, const char *game_dir, int width, int he
 {
     if (allegro_init() != 0)
         return false;
-    install_timer();
-    install_keyboard();
-    install_mouse();
-    install_input_latch();
     reset_settings();
     set_video_size(width, height);
     set_game_dir(game_dir);
     if (set_video_mode() != 0)
         return false;
-    // As the game does: with Allegro's own pointer, X pointer moves that come
-    // soon after Allegro warps the pointer itself are dropped, and a click
-    // then lands where the pointer was before.
-    enable_hardware_cursor();
+    install_game_input();
     set_window_title(title);
     return true;
 }

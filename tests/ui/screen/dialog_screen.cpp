@@ -6,6 +6,7 @@
 #include "display/screen.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,17 +36,12 @@ void open()
         return;
     opened = true;
     ASSERT_EQ(allegro_init(), 0);
-    ASSERT_EQ(install_timer(), 0);
-    ASSERT_EQ(install_keyboard(), 0);
-    ASSERT_GE(install_mouse(), 0);
     reset_settings();
     int w, h;
     screen_size(&w, &h);
     set_color_depth(32);
     ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0), 0) << allegro_error;
-    // As the game does: Allegro's own pointer drops X moves for a while after
-    // it warps the pointer, and a click then lands where the pointer was.
-    enable_hardware_cursor();
+    ASSERT_TRUE(install_game_input());
     set_window_title(TITLE);
     std::string game = std::string(TESSERA_GAME_DIR) + "/";
     set_game_dir(game.c_str());
