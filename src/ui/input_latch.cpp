@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -18,6 +19,9 @@ std::atomic<long long> last_press[MOUSE_BUTTONS + 128];
 // When the program's loop first read that press: a loop that stalled past
 // the press's hold (a loaded machine) still sees it for a whole hold.
 std::atomic<long long> first_read[MOUSE_BUTTONS + 128];
+// The loops' thread, whose reads alone start a hold: the dialog manager
+// also reads the buttons from its double-click timer.
+std::thread::id loop_thread;
 
 long long now_ms()
 {
@@ -31,8 +35,11 @@ bool pressed_lately(int slot)
     if (t == 0)
         return false;
     long long now = now_ms();
-    if (first_read[slot].load() < t)
+    if (first_read[slot].load() < t) {
+        if (std::this_thread::get_id() != loop_thread)
+            return true;
         first_read[slot] = now;
+    }
     return now - first_read[slot].load() < MIN_PRESS_MS;
 }
 
@@ -64,6 +71,7 @@ int install_game_input()
 
 void install_input_latch()
 {
+    loop_thread = std::this_thread::get_id();
     mouse_callback = note_mouse;
     keyboard_lowlevel_callback = note_key;
     gui_mouse_b = latched_mouse_b;

@@ -207,7 +207,8 @@ TEST_F(GameInput, EscapeLeavesAndPassesTheTurn)
 
 // Taps that came and went between two frames, reported as Allegro's input
 // thread reports them; mouse_b and key[] never show them. A frame may come
-// long after the tap on a loaded machine: the tap is still seen.
+// long after the tap on a loaded machine, and after another thread read the
+// input (the dialog manager's double-click timer): the tap is still seen.
 TEST_F(GameInput, TapsBetweenFramesAreSeen)
 {
     install_input_latch();
@@ -215,11 +216,18 @@ TEST_F(GameInput, TapsBetweenFramesAreSeen)
         while (latched_mouse_b() || latched_key(KEY_ESC))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
+    auto read_elsewhere = [] {
+        std::thread([] {
+            latched_mouse_b();
+            latched_key(KEY_ESC);
+        }).join();
+    };
     for (int stall_ms : {0, 200}) {
         SCOPED_TRACE(stall_ms);
         point_at_sub_cell(3 * spot.x, 3 * spot.y);
         mouse_callback(MOUSE_FLAG_LEFT_DOWN);
         mouse_callback(MOUSE_FLAG_LEFT_UP);
+        read_elsewhere();
         std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms));
         game_input();
         EXPECT_EQ(board_pressed, -1);
@@ -230,6 +238,7 @@ TEST_F(GameInput, TapsBetweenFramesAreSeen)
         game_loop_ended = 0;
         keyboard_lowlevel_callback(KEY_ESC);
         keyboard_lowlevel_callback(KEY_ESC | 0x80);
+        read_elsewhere();
         std::this_thread::sleep_for(std::chrono::milliseconds(stall_ms));
         game_input();
         EXPECT_EQ(game_loop_ended, -1) << "the tap of ESC leaves";
