@@ -184,13 +184,21 @@ void write_record(const std::string &path)
         fail("cannot write " + path);
 }
 
+// In the game's text format, so that settings and tile-set names read as
+// the game reads them.
+void start_allegro()
+{
+    set_uformat(U_ASCII);
+    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
+        fail("cannot start Allegro");
+}
+
 // In the current directory, as the game runs: its tile sets, "netlib.cfg"
 // and "tessera.ini".
 int play_session(const HEADLESS_PEER &peer)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
-        fail("cannot start Allegro");
+    start_allegro();
     open_settings_file(".");
     sockets::set_resolver_hook(sockets::resolve_loopback_only);
     int status = run_headless_session(peer);
@@ -210,8 +218,7 @@ int main(int argc, char **argv)
         if (!script)
             fail("cannot read " + options.script);
     }
-    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0)
-        fail("cannot start Allegro");
+    start_allegro();
     std::string error;
     if (!start_headless_game(options.setup, error))
         fail(error);
