@@ -217,7 +217,10 @@ int save_settings_file()
     if (!file.savable || file.writes.empty())
         return 0;
     std::string data = write_settings(file.text, file.writes);
-    int error = data == file.text.bytes ? 0 : replace_file(data);
+    // A file the next start would set aside is never written.
+    int error = data == file.text.bytes                    ? 0
+                : data.size() > (size_t)SETTINGS_FILE_MAX ? EFBIG
+                                                           : replace_file(data);
     if (error) {
         if (!file.told)
             allegro_message("The settings could not be saved to %s: %s.\n"

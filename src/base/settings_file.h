@@ -28,7 +28,7 @@ void read_settings_file(const char *path);
 void note_settings_write(const char *section, const char *key);
 // Writes the noted keys into the file, if any changed. 0 when the file
 // holds them (or nothing is saved this run), -1 when it could not be
-// written: the old file stays as it was, the keys stay noted for the next
+// written or would grow past SETTINGS_FILE_MAX: the old file stays as it was, the keys stay noted for the next
 // save, and the first failure of a run is shown to the player.
 int save_settings_file();
 // From now on an exit while Allegro is up (a fatal error, no mouse) saves

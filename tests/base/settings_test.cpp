@@ -483,6 +483,24 @@ TEST_F(Settings, AFailedSaveKeepsTheFileAndTellsOnce)
                            "[game]\r\nautoendturn = 0\r\n");
 }
 
+// A save that would make the file larger than the game reads is refused:
+// the next start would set the file aside and lose every setting in it.
+TEST_F(Settings, ASaveNeverWritesWhatTheNextStartWouldSetAside)
+{
+    const std::string kept = "[game]\nautoendturn = 1\n; " +
+                             std::string(SETTINGS_FILE_MAX - 40, 'x') + "\n";
+    write_file(kept);
+    open_settings_file(dir.c_str());
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; i++)
+        write_tileset_chosen(("Set " + std::to_string(i)).c_str(), 1);
+    EXPECT_EQ(save_settings_file(), -1);
+    std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(read_file() == kept) << "the file changed";
+    EXPECT_EQ(folder(), std::vector<std::string>{"tessera.ini"});
+    EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
+}
+
 // Something other than a regular file the game can read is never opened for
 // writing nor replaced: the run starts from the defaults, says so once, and
 // saves nothing. A FIFO is not even opened, which would wait for a writer.

@@ -94,7 +94,8 @@ std::string read_everything()
 }
 
 // One run that saves: the same writes each time, the first with a highscore.
-void save_run(bool score)
+// Whether the save was written.
+bool save_run(bool score)
 {
     start();
     read_everything();
@@ -102,7 +103,9 @@ void save_run(bool score)
     write_network_settings("10.0.0.1", NICKNAME, 2);
     if (score)
         highscore_add("Ann", 77);
-    end();
+    bool saved = save_settings_file() == 0;
+    allegro_exit();
+    return saved;
 }
 
 // Allegro's lower case, for names: A-Z and Latin-1's capitals.
@@ -211,7 +214,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     end();
     check(file_bytes() == input && file_inode() == inode);
 
-    save_run(true);
+    if (!save_run(true)) {
+        // Refused only where the writes (well under 1 KiB) would take the
+        // file past what the game reads: the file stays as it was.
+        check(file_bytes() == input && input.size() + 1024 > (size_t)SETTINGS_FILE_MAX);
+        return 0;
+    }
     std::string saved = file_bytes();
     check_only_written_lines_changed(input, saved);
     start();
@@ -221,7 +229,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(std::strcmp(server, "10.0.0.1") == 0 && settings_tileset_chosen("Big River") == 1 &&
           settings_network_type() == 2 && highscore_score(0) >= 77);
     end();
-    save_run(false);
-    check(file_bytes() == saved);
+    check(save_run(false) && file_bytes() == saved);
     return 0;
 }
