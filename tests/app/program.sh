@@ -230,6 +230,14 @@ volume_run() {
     last_click $QUIT
 }
 
+# The game's data linked into a folder of the run's own, which tessera.ini
+# names: the case may add or change files there.
+own_game_data() {
+    mkdir "$dir/data"
+    ln -s "$game"/* "$dir/data/"
+    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+}
+
 # Main menu buttons on an 800 x 600 window: offsets from the centre.
 NEW_GAME="400 273" HIGHSCORE="400 297" OPTIONS="400 321" QUIT="400 345"
 # The options menu, centred as a whole.
@@ -437,9 +445,7 @@ join-nobody)
     # loaded machine may look at the screen only after that while has passed,
     # so the wait's first picture comes from a run whose resends stretch the
     # while far beyond the hang limit.
-    mkdir "$dir/data"
-    ln -s "$game"/* "$dir/data/"
-    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    own_game_data
     for run in slow-resends shipped; do
         if [ $run = slow-resends ]; then
             printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/data/netlib.cfg"
@@ -482,9 +488,7 @@ screenshot)
     # Print Screen saves into the game folder, here one of links to the
     # build's data files inside the test's own folder. The main menu tells
     # the picture's name on standard output, the network lobby in its chat box.
-    mkdir "$dir/data"
-    ln -s "$game"/* "$dir/data/"
-    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    own_game_data
     start -nosound
     xdotool key Print
     told="Screenshot saved as $dir/data/Screen00.pcx"
@@ -594,7 +598,7 @@ unreadable)
     $run_as test -x "$tessera" -a -r "$game/fonts.dat" 2>/dev/null ||
         { echo "skipped: the game cannot be run as nobody here"; exit 77; }
     mkdir "$dir/home"
-    for f in "$game"/*; do ln -s "$f" "$dir/home/"; done
+    ln -s "$game"/* "$dir/home/"
     mv "$dir/tessera.ini" "$dir/home/"
     chmod 200 "$dir/home/tessera.ini"
     cp "$dir/home/tessera.ini" "$dir/before.ini"
@@ -615,7 +619,7 @@ fifo)
     # A FIFO in tessera.ini's place: the run ends normally and never opens
     # it. A reader waits on it all along: a blocking open by the game would
     # hang the run, one for writing would end the reader when it closes.
-    for f in "$game"/*; do ln -s "$f" "$dir/"; done
+    ln -s "$game"/* "$dir/"
     rm "$dir/tessera.ini"
     mkfifo "$dir/tessera.ini"
     cat "$dir/tessera.ini" >"$dir/fifo.out" 2>/dev/null &
@@ -658,7 +662,7 @@ large)
     # A 300 MB settings file is set aside whole with a message; the game
     # starts from the defaults, which look for the data in the start
     # directory, so the data is linked in there.
-    for f in "$game"/*; do ln -s "$f" "$dir/"; done
+    ln -s "$game"/* "$dir/"
     printf '[video]\nwidth = 1024\n' >"$dir/tessera.ini"
     truncate -s 300M "$dir/tessera.ini"
     start -nosound
@@ -677,9 +681,7 @@ damaged-datafiles)
     # theme with an RLE sprite's size word zeroed (the fuzz seed
     # bad_free_at_unload) made its unload free a wild pointer. Each ends the
     # program with its message, and nothing of them reaches Allegro.
-    mkdir "$dir/data"
-    ln -s "$game"/* "$dir/data/"
-    printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
+    own_game_data
     # Object, character, width and height; the dialog font's "e" first.
     for damage in '5 e \000\100\000\100' '4 W \000\377\000\377' \
                   '7 q \001\000\001\000' '9 M \000\377\000\377'; do
