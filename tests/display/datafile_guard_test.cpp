@@ -230,4 +230,19 @@ TEST(DatafileProbe, OnlyAWellFormedRequestOfKnownValuesIsCarriedOut)
     }
 }
 
+// Damage that Allegro's loader takes without a fault, so that the probe gets
+// through it: only the structural check can refuse it.
+TEST_F(DatafileGuard, DamageTheProbeGetsThroughIsRefused)
+{
+    datafile::Object cut = datafile::bitmap(4, 4);
+    cut.data.pop_back();   // the loader makes up the last pixel's missing byte
+    datafile::write(path, {datafile::bitmap(4, 4), cut});
+    const std::string request = std::to_string(get_color_depth()) + " " +
+                                std::to_string(get_color_conversion()) + " " +
+                                std::to_string(get_uformat());
+    std::string errors;
+    ASSERT_EQ(run_probe(request, path.c_str(), errors), 0) << errors;
+    EXPECT_EQ(load_datafile_guarded(path.c_str()), nullptr);
+}
+
 }  // namespace
