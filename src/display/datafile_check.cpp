@@ -174,7 +174,10 @@ bool check_rle_sprite(READER &r)
 }
 
 // Only the current form (a zero word, then ranges), and every range of one
-// kind: the loader keeps one set of font functions for all of them.
+// kind: the loader keeps one set of font functions for all of them. A range
+// may hold no glyphs (its last character the one before its first), as an
+// image grabbed as a font without any is written; one ending further back
+// has the loader ask for a negative count of them.
 bool check_font(READER &r)
 {
     uint32_t ranges = r.big(2) == 0 ? r.big(2) : 0;
@@ -190,7 +193,7 @@ bool check_font(READER &r)
             first_mono = mono;
         int64_t begin = int32_t(r.big(4)), last = int32_t(r.big(4));
         glyphs += last - begin + 1;
-        if ((!mono && !pixel) || mono != first_mono || begin < 0 || last < begin ||
+        if ((!mono && !pixel) || mono != first_mono || begin < 0 || last < begin - 1 ||
             last == INT32_MAX || glyphs > DATAFILE_FONT_GLYPH_LIMIT)
             return false;
         for (int64_t c = begin; c <= last && r.ok; c++) {

@@ -283,6 +283,11 @@ TEST(DatafileCheck, ObjectsTheLoaderTakesWronglyAreRefused)
              fixture::put16(d, 1);
              range(d, 1, 0x7FFFFFFF, 0x7FFFFFFF, 1, 1);
          })},
+        {"a range ending two before its start", font_with([&](auto &d) {
+             fixture::put16(d, 0);
+             fixture::put16(d, 1);
+             range(d, 1, 32, 30, 0, 0);
+         })},
         {"too many glyphs", font_with([&](auto &d) {
              fixture::put16(d, 0);
              fixture::put16(d, 1);

@@ -73,6 +73,30 @@ TEST_F(DatafileGuard, SoundFilesLoadAndDraw)
     unload_datafile(dat);
 }
 
+// What an image grabbed as a font without glyphs is kept as: Allegro loads
+// it, and it draws nothing.
+TEST_F(DatafileGuard, FontsOfNoGlyphsLoadAndDrawNothing)
+{
+    datafile::write(path, {datafile::font(0, 0, false, 31), datafile::font(0, 0, true, 31)});
+    DATAFILE *dat = load_datafile_guarded(path.c_str());
+    ASSERT_NE(dat, nullptr);
+    BITMAP *target = create_bitmap(64, 64);
+    clear_to_color(target, 0);
+    for (int i = 0; i < 2; i++) {
+        FONT *f = (FONT *)dat[i].dat;
+        EXPECT_EQ(text_length(f, "Tesseravale"), 0) << i;
+        for (int colour : {-1, 1})
+            textout_ex(target, f, "Tesseravale", 0, 0, colour, -1);
+    }
+    int drawn = 0;
+    for (int y = 0; y < target->h; y++)
+        for (int x = 0; x < target->w; x++)
+            drawn += getpixel(target, x, y) != 0;
+    EXPECT_EQ(drawn, 0);
+    destroy_bitmap(target);
+    unload_datafile(dat);
+}
+
 TEST_F(DatafileGuard, WhatLoadsIsWhatWasProbed)
 {
     // A pipe gives its bytes once: read again, as a file replaced after the
@@ -204,6 +228,21 @@ TEST(DatafileProbe, OnlyAWellFormedRequestOfKnownValuesIsCarriedOut)
             << c.request;
         EXPECT_EQ(errors, "") << c.request;
     }
+}
+
+// Damage that Allegro's loader takes without a fault, so that the probe gets
+// through it: only the structural check can refuse it.
+TEST_F(DatafileGuard, DamageTheProbeGetsThroughIsRefused)
+{
+    datafile::Object cut = datafile::bitmap(4, 4);
+    cut.data.pop_back();   // the loader makes up the last pixel's missing byte
+    datafile::write(path, {datafile::bitmap(4, 4), cut});
+    const std::string request = std::to_string(get_color_depth()) + " " +
+                                std::to_string(get_color_conversion()) + " " +
+                                std::to_string(get_uformat());
+    std::string errors;
+    ASSERT_EQ(run_probe(request, path.c_str(), errors), 0) << errors;
+    EXPECT_EQ(load_datafile_guarded(path.c_str()), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "display/theme_allegro.h"
 #include "display/theme_fixture.h"
+#include "ui/datafile_writer.h"
 
 #include <cctype>
 #include <cstring>
@@ -148,6 +149,16 @@ TEST_P(ThemeTest, EmptyBonusLoads)
     load_theme(write(t).c_str());
     EXPECT_TRUE(is_theme_loaded());
     EXPECT_EQ(find_theme_object(1, "00000001"), nullptr);
+}
+
+// An image grabbed as a font without glyphs is kept as a range of none.
+TEST_P(ThemeTest, AnUnusedFontOfNoGlyphsLoads)
+{
+    std::vector<Obj> t = fixture::theme();
+    t.push_back(fixture::named(fixture::id("FONT"), "PLAIN_BMP"));
+    t.back().data = datafile::font(0, 0, false, 31).data;
+    load_theme(write(t).c_str());
+    EXPECT_TRUE(is_theme_loaded());
 }
 
 TEST_P(ThemeTest, CountsEntriesByType)

@@ -71,17 +71,17 @@ inline Object sample()
     return {"SAMP", d, {}};
 }
 
-// Characters 32-126, each glyph w x h; mono glyphs are solid, colour glyphs
-// use palette index 128.
-inline Object font(int w, int h, bool colour)
+// Characters 32 to last (none for 31), each glyph w x h; mono glyphs are
+// solid, colour glyphs use palette index 128.
+inline Object font(int w, int h, bool colour, int last = 126)
 {
     Bytes d;
     put(d, 0, 2);
     put(d, 1, 2);
     d.push_back(colour ? 8 : 1);
     put(d, 32, 4);
-    put(d, 126, 4);
-    for (int c = 32; c <= 126; c++) {
+    put(d, uint32_t(last), 4);
+    for (int c = 32; c <= last; c++) {
         put(d, w, 2);
         put(d, h, 2);
         if (colour)
