@@ -47,10 +47,14 @@ int object_count(const DATAFILE *dat)
     return n;
 }
 
+// A font the game draws with needs a height: the lists divide by it, and a
+// font of no glyphs, which a datafile may carry, has none.
 bool object_fits(const DATAFILE &object, int type)
 {
     if (object.type != type || !object.dat)
         return false;
+    if (type == DAT_FONT)
+        return text_height(static_cast<FONT *>(object.dat)) > 0;
     return type != DAT_PALETTE || object.size >= long(sizeof(PALETTE));
 }
 

@@ -259,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"default_font_is_bitmap", [](auto &, auto &f) { f[7] = datafile::bitmap(1, 1); },
                FONTS_MSG},
         Damage{"font_palette_is_font",
-               [](auto &, auto &f) { f[2] = datafile::font(4, 4, false); }, FONTS_MSG}),
+               [](auto &, auto &f) { f[2] = datafile::font(4, 4, false); }, FONTS_MSG},
+        Damage{"dialog_font_of_no_glyphs",
+               [](auto &, auto &f) { f[5] = datafile::font(0, 0, false, 31); }, FONTS_MSG},
+        Damage{"label_font_of_height_0",
+               [](auto &, auto &f) { f[4] = datafile::font(6, 0, true); }, FONTS_MSG}),
     [](const ::testing::TestParamInfo<Damage> &p) { return std::string(p.param.what); });
 
 TEST_F(GuiData, MissingFilesEndTheProgram)
