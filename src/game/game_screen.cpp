@@ -2,9 +2,6 @@
 
 #include <allegro.h>
 
-#include <algorithm>
-#include <cstdio>
-
 #include "base/geometry.h"
 #include "display/board_view.h"
 #include "display/colours.h"
@@ -125,15 +122,10 @@ void draw_pawn_selector(BITMAP *b)
             draw_standing(b, m, x + 2, py + th + 8);
         else
             draw_trans_rle_sprite(b, m, x + 2, py + th + 8 - m->h);
-    }
-    // The counts come after all four buttons, as a second digit reaches into
-    // the next one; the last kind's stays inside the panel.
-    for (int i = 0; i < PAWN_KINDS; i++) {
-        char count[16];
-        std::snprintf(count, sizeof count, "%d", get_player_supply(local_player_index(), i));
-        int x = pawn_selector.x + SLOT * i + get_man_bitmap(local_player_index(), i)->w + 1;
-        x = std::min(x, SCREEN_W - 1 - text_length(font, count));
-        textout_ex(b, font, count, x, py + 8, col_black, -1);
+        if (counts_above_selector)
+            textprintf_centre_ex(b, font, x + SLOT / 2, py - th, col_white, -1, "%d", left);
+        else
+            textprintf_ex(b, font, x + m->w + 1, py + 8, col_black, -1, "%d", left);
     }
 }
 

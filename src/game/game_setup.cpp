@@ -11,6 +11,8 @@
 #include "display/screen_utils.h"
 #include "game/game_start.h"
 #include "game/game_view.h"
+#include "game/session.h"
+#include "rules/players.h"
 #include "ui/gui_data.h"
 #include "ui/option_dialogs.h"
 
@@ -28,6 +30,10 @@ void set_up_game_view(int label_font_h)
     rotate_left_button = {view_w + 21, view_h - 54};
     rotate_right_button = {view_w + 53, view_h - 54};
     pawn_selector = {view_w + 1, 24};
+    // Supplies never grow past what they start with.
+    counts_above_selector = 0;
+    for (int kind = 0; kind < PAWN_KINDS; kind++)
+        counts_above_selector |= get_player_supply(seats[local_player].player, kind) > 9;
     if (board_view_bitmap)
         destroy_bitmap(board_view_bitmap);
     board_view_bitmap = create_bitmap(view_w, view_h);

@@ -15,6 +15,7 @@ int board_pressed;
 SCREEN_RECT end_turn_button;
 SCREEN_POINT rotate_left_button, rotate_right_button;
 SCREEN_POINT pawn_selector;
+int counts_above_selector;
 PALETTE glow_palette;
 PALETTE score_palette;
 

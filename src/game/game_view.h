@@ -30,6 +30,10 @@ extern int board_pressed;
 extern SCREEN_RECT end_turn_button;
 extern SCREEN_POINT rotate_left_button, rotate_right_button;
 extern SCREEN_POINT pawn_selector;
+// The side panel has no room for four two-digit counts beside the four
+// pawns: in a game whose supplies start at ten or more, the counts stand
+// above the selector.
+extern int counts_above_selector;
 extern PALETTE glow_palette;
 extern PALETTE score_palette;
 

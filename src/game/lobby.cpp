@@ -98,13 +98,18 @@ void prepare_tilesets()
     set_flag(row(SETUP_START_TILES), D_DISABLED, client);
 }
 
+void stretch_menu_picture(BITMAP *target)
+{
+    BITMAP *back = get_menu_background();
+    if (back)
+        stretch_blit(back, target, 0, 0, back->w, back->h, 0, 0, SCREEN_W, SCREEN_H);
+}
+
 void draw_background()
 {
     set_trans_blender(0, 0, 0, 128);
     begin_screen_update();
-    BITMAP *back = get_menu_background();
-    if (back)
-        stretch_blit(back, get_draw_bitmap(), 0, 0, back->w, back->h, 0, 0, SCREEN_W, SCREEN_H);
+    stretch_menu_picture(get_draw_bitmap());
     update_screen();
 }
 
@@ -281,8 +286,13 @@ int game_setup_screen()
             lobby_chat_step();
     }
     show_mouse(nullptr);
-    if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed)
+    if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed) {
+        // The chat box is no part of the dialog, whose end puts back only
+        // what lay under it: what the session's end shows next, a wait or a
+        // message, stands on the menu picture alone.
+        stretch_menu_picture(get_active_page());
         return 0;
+    }
     start_game_from_lobby();
     return 1;
 }

@@ -6,8 +6,7 @@ constexpr int PAWN_KINDS = 4;      // 0 peasant, 1 bigman, 2 builder, 3 pig
 constexpr int SCORE_CATEGORIES = 8; // 0 roads, 1 farms, 2 cloisters, 3 cities, 4 trade goods
 constexpr int GOODS_SLOTS = 4;     // kinds 1-3 of the tile flags in slots 0-2
 
-// Pawns of one kind a player may get: two digits, what the side panel shows
-// beside the pawn.
+// Pawns of one kind a player may get: two digits, what the side panel shows.
 constexpr int PAWN_COUNT_MAX = 99;
 
 struct PLAYER {

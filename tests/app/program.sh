@@ -194,6 +194,22 @@ shot() {
     xwd -root -silent | convert xwd:- "$shots/$case-$1.png"
 }
 
+# The window's picture as $dir/$1.png.
+window_png() {
+    xwd -id "$WIN" -silent | convert xwd:- "$dir/$1.png"
+}
+
+# Whether the pictures $1 and $2 (of window_png) match pixel for pixel in
+# the area $3 (WxH+X+Y; the whole when empty), left out what the drawing
+# primitives $4 cover ("rectangle X0,Y0 X1,Y1 ...").
+same_pixels() {
+    for picture in "$1" "$2"; do
+        convert "$dir/$picture.png" ${3:+-crop "$3" +repage} ${4:+-fill black -draw "$4"} \
+            "$dir/$picture.cmp.png" || return 1
+    done
+    [ "$(compare -metric AE "$dir/$1.cmp.png" "$dir/$2.cmp.png" null: 2>&1)" = 0 ]
+}
+
 # The settings file after exit: "section key" gives the value.
 setting() {
     awk -v s="[$1]" -v k="$2" '
@@ -437,6 +453,49 @@ leave-wait)
         fi
         kill -CONT "$host_pid"   # it takes the goodbye and frees the seat
     done
+    ;;
+host-closes)
+    # A headless host plays one game with the program as its client and
+    # leaves it at once, which ends the session. While the program tells the
+    # player so, the window shows the message on the menu picture and nothing
+    # else: no wait of a leaving the player never asked for, no chat box.
+    # After Ok the main menu is drawn as at the start. The host's resends are
+    # stretched far beyond the hang limit, so that it ends only once the
+    # program has said goodbye, that is once the program has left its lobby.
+    own_game_data
+    mkdir "$dir/host"
+    cp "$game"/standard.tts "$dir/host/"
+    printf '[conns]\nconn_resend_rate = 60000\n' >"$dir/host/netlib.cfg"
+    (cd "$dir/host" && exec "$headless" --host 127.0.0.1 --clients 1 --tileset standard.tts \
+        --leave-after 0) >"$dir/host/out" 2>&1 &
+    host_pid=$!
+    timeout $hang sh -c "until grep -q '^local seat 0' '$dir/host/out'; do sleep 0.05; done" ||
+        fail "the host did not start: $(cat "$dir/host/out")"
+    start -nosound
+    window_png menu
+    click $NEW_GAME
+    click 400 321          # "Join Network game"
+    click 292 398          # Ok: the join, its lobby and game, and the session's end
+    timeout $hang tail --pid="$host_pid" -f /dev/null || fail "the host's session did not end"
+    host_pid=
+    # The message box's Ok button, where the menu picture shows until then.
+    wait_begin
+    until window_png told && ! same_pixels menu told "120x14+340+362"; do
+        waited_out && fail "no message"
+        sleep 0.05
+    done
+    settle
+    window_png told
+    # Everything but the message box and the main menu's buttons, which
+    # share the middle, and the version line, which the message box's
+    # picture lacks.
+    same_pixels menu told "" "rectangle 304,252 495,411 rectangle 0,586 799,599" ||
+        { shot told; fail "more than the message shows: program-shots/$case-told.png"; }
+    click 400 369          # Ok: the main menu
+    window_png again
+    same_pixels menu again "" "rectangle 304,252 495,411" ||
+        { shot again; fail "the main menu is not drawn clean: program-shots/$case-again.png"; }
+    last_click $QUIT
     ;;
 join-nobody)
     # Nobody hosts at 127.0.0.1 (run it in a private network): the connect

@@ -181,7 +181,10 @@ void end_session()
     case SESSION_JOIN:
         std::snprintf(command_buffer, sizeof command_buffer, "%s", "/bye");
         send_command(command_buffer);
-        client_close(session_ui().closing_step);
+        // The player did not leave a session the host ended: no word of
+        // leaving comes before the message that says why it ended.
+        client_close(game_link().session_facts().session_closed ? nullptr
+                                                                : session_ui().closing_step);
         tell_why_session_ended();
         break;
     default:

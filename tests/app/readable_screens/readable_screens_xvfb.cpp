@@ -27,6 +27,7 @@
 #include "display/screen.h"
 #include "display/screen_utils.h"
 #include "display/text_contrast.h"
+#include "display/theme.h"
 #include "display/x_window_pixels.h"
 #include "game/game_options.h"
 #include "game/game_screen.h"
@@ -560,6 +561,27 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
 
 INSTANTIATE_TEST_SUITE_P(Roles, ReadableLobby, ::testing::Values(SESSION_LOCAL, SESSION_HOST));
 
+const int SELECTOR_SLOT = 24;
+
+// Pixels of the pawn selector's pawns, as the game screen stands them in
+// their slots, inside the box.
+int selector_pawn_pixels_in(int x, int y, int w, int h)
+{
+    BITMAP *pawns = create_bitmap(SCREEN_W, SCREEN_H);
+    clear_to_color(pawns, bitmap_mask_color(pawns));
+    for (int kind = 0; kind < PAWN_KINDS; kind++) {
+        RLE_SPRITE *m = get_man_bitmap(seats[local_player].player, kind);
+        draw_rle_sprite(pawns, m, pawn_selector.x + SELECTOR_SLOT * kind + 2,
+                        pawn_selector.y + text_height(font) + 8 - m->h);
+    }
+    int covered = 0;
+    for (int py = y; py < y + h; py++)
+        for (int px = x; px < x + w; px++)
+            covered += getpixel(pawns, px, py) != bitmap_mask_color(pawns);
+    destroy_bitmap(pawns);
+    return covered;
+}
+
 // A game under way, and the same game over with its score table.
 TEST_F(ReadableScreens, GameScreenAndScoreTable)
 {
@@ -588,21 +610,44 @@ TEST_F(ReadableScreens, GameScreenAndScoreTable)
     draw_mover_tile();
     for (SEAT &seat : seats)
         seat.shown_score = get_player_total(seat.player);
-    // The supplies the game started with show whole beside their pawns.
-    for (int kind = 0; kind < PAWN_KINDS; kind++)
-        add_player_supply(own, kind, stored_pawns[kind] - get_player_supply(own, kind));
-    draw_game_screen();
-    std::vector<TEXT_CONTRAST> measured = expect_screen_readable("game_screen", {"End Turn"});
-    std::vector<std::string> supplies, wanted;
-    for (const TEXT_CONTRAST &m : measured)
-        if (m.y == pawn_selector.y + 8) {
-            supplies.push_back(m.text);
-            EXPECT_LE(m.x + text_length(font, m.text.c_str()), SCREEN_W - 1)
-                << m.text << " runs past the side panel";
+    // A game's supplies show whole inside the panel: two-digit ones above the
+    // selector, clear of every pawn, one-digit ones beside their pawns.
+    const int one_digit[PAWN_KINDS] = {7, 1, 1, 0};
+    const struct {
+        const char *picture;
+        const int *supplies;
+        bool above;
+    } cases[] = {{"game_screen", stored_pawns, true}, {"game_screen_one_digit", one_digit, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        for (int kind = 0; kind < PAWN_KINDS; kind++)
+            add_player_supply(own, kind, c.supplies[kind] - get_player_supply(own, kind));
+        set_up_game_view(text_height(get_label_font()));
+        clear_recorded_texts();
+        draw_game_screen();
+        std::vector<TEXT_CONTRAST> measured = expect_screen_readable(c.picture, {"End Turn"});
+        std::vector<std::string> shown, wanted;
+        for (const TEXT_CONTRAST &m : measured) {
+            // The selector's row and the band above it; the own score is in
+            // the colour font.
+            if (m.x < view_w || m.y >= pawn_selector.y + SELECTOR_SLOT || m.colour == -1)
+                continue;
+            int kind = static_cast<int>(shown.size()), w = text_length(font, m.text.c_str());
+            shown.push_back(m.text);
+            EXPECT_LE(m.x + w, SCREEN_W - 1) << m.text << " runs past the side panel";
+            if (c.above) {
+                EXPECT_EQ(selector_pawn_pixels_in(m.x, m.y, w, text_height(font)), 0)
+                    << m.text << " has a pawn over it";
+            } else if (kind < PAWN_KINDS) {
+                EXPECT_EQ(m.x, pawn_selector.x + SELECTOR_SLOT * kind +
+                                   get_man_bitmap(own, kind)->w + 1)
+                    << m.text << " beside its pawn";
+            }
         }
-    for (int count : stored_pawns)
-        wanted.push_back(std::to_string(count));
-    EXPECT_EQ(supplies, wanted);
+        for (int kind = 0; kind < PAWN_KINDS; kind++)
+            wanted.push_back(std::to_string(c.supplies[kind]));
+        EXPECT_EQ(shown, wanted);
+    }
     while (bot_move())
         ;
     for (SEAT &seat : seats)

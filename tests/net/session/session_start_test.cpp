@@ -31,6 +31,15 @@ void (*on_wait)();     // the other end's turn while the session code waits
 
 void record_message(const char *text) { shown.push_back(text); }
 
+const char LEAVING[] = "(the wait for the goodbye's acknowledgement)";
+
+int record_closing_wait(int first)
+{
+    if (first)
+        shown.push_back(LEAVING);
+    return 0;
+}
+
 void answer_options(char *server, char *, int *type)
 {
     std::snprintf(server, 256, "%s", options_server.c_str());
@@ -76,7 +85,7 @@ protected:
         options_server = HOST_PORT;
         escape_after = -1;
         on_wait = nullptr;
-        set_session_ui({record_message, answer_options, count_escape, step, 0, nullptr});
+        set_session_ui({record_message, answer_options, count_escape, step, 0, record_closing_wait});
         std::snprintf(nickname, sizeof nickname, "Nick");
         set_dead_peer_bound(300);   // scripted peers that stop answering are soon gone
         ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
@@ -343,18 +352,41 @@ void no_game()
     ADD_FAILURE() << "no game starts";
 }
 
-// The host cancels its lobby: the client's session ends as the menu loop
-// ends it, and the player is told why.
+int lobby_left()
+{
+    return 0;
+}
+
+// The client's session ends as the menu loop ends it. The host cancels its
+// lobby: the player is told why, with no wait of a leaving the player never
+// asked for before it. The player leaves: the wait for the goodbye shows.
 TEST_F(SessionStart, ClientWhoseHostClosesTheSessionIsToldSo)
 {
-    listen_on_local_host();
-    welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE",
-                      "/MSGServer is shutting down!", "/BYE"};
-    session_mode = SESSION_JOIN;
-    ASSERT_EQ(start_session(), -1);
-    run_session({lobby_until_closed, no_game});
-    EXPECT_TRUE(session_closed);
-    EXPECT_EQ(shown, (TEXTS{"The host has closed the session."}));
+    const struct {
+        const char *what;
+        TEXTS after_welcome;
+        int (*lobby)();
+        TEXTS shown;
+    } cases[] = {
+        {"host closes", {"/MSGServer is shutting down!", "/BYE"}, lobby_until_closed,
+         {"The host has closed the session."}},
+        {"player leaves", {}, lobby_left, {LEAVING}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        listen_on_local_host();
+        welcome_script = {"/VER0.9.0", "/INIT5,2", "/pnm0,Hana", "/IDONE"};
+        welcome_script.insert(welcome_script.end(), c.after_welcome.begin(), c.after_welcome.end());
+        session_mode = SESSION_JOIN;
+        ASSERT_EQ(start_session(), -1);
+        run_session({c.lobby, no_game});
+        EXPECT_EQ(session_closed != 0, !c.after_welcome.empty());
+        EXPECT_EQ(shown, c.shown);
+        close_peer(host_end);
+        close_peer(listener);
+        host_end.inbox.clear();
+    }
 }
 
 class HostSession : public SessionStart {
