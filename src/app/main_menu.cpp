@@ -72,6 +72,7 @@ void wait_for_key_or_button()
 
 void show_highscores()
 {
+    begin_screen_input();
     PALETTE turned;
     shift_palette_hue(get_font_palette(), turned, 45.0f);
     set_palette(turned);
@@ -96,6 +97,7 @@ int run_menu_popup(int focus)
 {
     show_mouse(get_active_page());
     int choice = 0;
+    begin_screen_input();
     open_popup_dialog(dlg_main_menu, focus, 0);
     while (popup_dialog_active() && !quit_requested)
         choice = update_popup_dialog();
@@ -135,7 +137,7 @@ int main_menu()
         show_mouse(nullptr);
         if (choice == MENU_NEW_GAME) {
             restore_music_and_font();
-            session_mode = popup_dialog(dlg_game_type, -1);
+            session_mode = popup_screen_dialog(dlg_game_type, -1);
             if (session_mode >= SESSION_LOCAL && session_mode <= SESSION_JOIN)
                 return -1;
         } else if (choice == MENU_HIGHSCORE) {

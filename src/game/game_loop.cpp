@@ -10,9 +10,11 @@
 #include "game/game_tick.h"
 #include "base/game_timer.h"
 #include "game/game_view.h"
+#include "game/session.h"
 #include "rules/deck.h"
 #include "rules/players.h"
 #include "rules/tileset.h"
+#include "ui/input_latch.h"
 
 namespace {
 
@@ -46,7 +48,11 @@ int run_game_frame()
     // Nothing to do before the next tick: input is read after the ticks.
     if (pending_ticks.load() == 0)
         wait_for_tick();
+    int was_over = show_final_scores;
     catch_up();
+    // The final table takes only the presses made while it shows.
+    if (show_final_scores && !was_over)
+        begin_screen_input();
     if (game_loop_ended)
         return 0;
     game_input();
@@ -58,6 +64,8 @@ void run_game()
     game_loop_ended = 0;
     redraw_requested = -1;
     begin_game();
+    // Presses made in the lobby or while the theme loaded are not the game's.
+    begin_screen_input();
     reset_game_ticks();
     while (run_game_frame()) {
     }

@@ -21,6 +21,7 @@
 #include "rules/tileset.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/input_latch.h"
 #include "ui/popup.h"
 
 char score_texts[SCORE_SETTINGS][RULE_TEXT_SIZE];
@@ -268,6 +269,7 @@ void lobby_role_step()
 
 int game_setup_screen()
 {
+    begin_screen_input();
     draw_background();
     prepare_lobby();
     show_mouse(screen);

@@ -9,51 +9,99 @@
 namespace {
 
 const int MOUSE_BUTTONS = 3;
-const long long MIN_PRESS_MS = 50;
+const int SLOTS = MOUSE_BUTTONS + 128;
+const long long MIN_PRESS_US = 50000;
+const long long MAX_PRESS_AGE_US = 300000;
 const int mouse_downs[MOUSE_BUTTONS] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN,
                                         MOUSE_FLAG_MIDDLE_DOWN};
+const int mouse_ups[MOUSE_BUTTONS] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG_RIGHT_UP,
+                                      MOUSE_FLAG_MIDDLE_UP};
 
-// Steady-clock milliseconds of the last press: the mouse buttons, then
+// Steady-clock microseconds of the last press: the mouse buttons, then
 // every scancode. Written on Allegro's input thread.
-std::atomic<long long> last_press[MOUSE_BUTTONS + 128];
+std::atomic<long long> last_press[SLOTS];
 // When the program's loop first read that press: a loop that stalled past
 // the press's hold (a loaded machine) still sees it for a whole hold.
-std::atomic<long long> first_read[MOUSE_BUTTONS + 128];
+std::atomic<long long> first_read[SLOTS];
+// When the screen shown now opened: presses before it are not its own.
+std::atomic<long long> screen_opened{0};
+// Down when the screen opened, and not pressed again since.
+std::atomic<bool> held_at_open[SLOTS];
+// A key pressed whose character has not reached the buffer yet.
+std::atomic<bool> key_on_its_way[SLOTS];
 // The loops' thread, whose reads alone start a hold: the dialog manager
 // also reads the buttons from its double-click timer.
 std::thread::id loop_thread;
 
-long long now_ms()
+long long now_us()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int key_slot(int scancode)
+{
+    return MOUSE_BUTTONS + (scancode & 0x7f);
 }
 
 bool pressed_lately(int slot)
 {
     long long t = last_press[slot].load();
-    if (t == 0)
+    if (t == 0 || t <= screen_opened.load())
         return false;
-    long long now = now_ms();
+    long long now = now_us();
+    bool loop = std::this_thread::get_id() == loop_thread;
     if (first_read[slot].load() < t) {
-        if (std::this_thread::get_id() != loop_thread)
+        // Seen this late, the press belongs to a screen gone by.
+        if (now - t > MAX_PRESS_AGE_US) {
+            if (loop)
+                first_read[slot] = t;
+            return false;
+        }
+        if (!loop)
             return true;
         first_read[slot] = now;
     }
-    return now - first_read[slot].load() < MIN_PRESS_MS;
+    return now - first_read[slot].load() < MIN_PRESS_US;
+}
+
+void note_press(int slot)
+{
+    last_press[slot] = now_us();
+    held_at_open[slot] = false;
 }
 
 void note_mouse(int flags)
 {
-    for (int i = 0; i < MOUSE_BUTTONS; i++)
+    for (int i = 0; i < MOUSE_BUTTONS; i++) {
         if (flags & mouse_downs[i])
-            last_press[i] = now_ms();
+            note_press(i);
+        if (flags & mouse_ups[i])
+            held_at_open[i] = false;
+    }
 }
 
 void note_key(int scancode)
 {
-    if (!(scancode & 0x80))
-        last_press[MOUSE_BUTTONS + (scancode & 0x7f)] = now_ms();
+    int slot = key_slot(scancode);
+    if (scancode & 0x80) {
+        held_at_open[slot] = false;
+    } else {
+        note_press(slot);
+        key_on_its_way[slot] = true;
+    }
+}
+
+// A key reaches the buffer just after its press is noted: when a screen
+// opened in between, it is the last screen's.
+int keep_typed_key(int key, int *scancode)
+{
+    int slot = key_slot(*scancode);
+    if (key_on_its_way[slot].exchange(false) && last_press[slot].load() <= screen_opened.load()) {
+        *scancode = 0;
+        return 0;
+    }
+    return key;
 }
 
 } // namespace
@@ -74,19 +122,31 @@ void install_input_latch()
     loop_thread = std::this_thread::get_id();
     mouse_callback = note_mouse;
     keyboard_lowlevel_callback = note_key;
+    keyboard_ucallback = keep_typed_key;
     gui_mouse_b = latched_mouse_b;
+}
+
+void begin_screen_input()
+{
+    screen_opened = now_us();
+    for (int i = 0; i < MOUSE_BUTTONS; i++)
+        held_at_open[i] = (mouse_b & (1 << i)) != 0;
+    for (int scancode = 0; scancode < 128; scancode++)
+        held_at_open[key_slot(scancode)] = key[scancode] != 0;
+    clear_keybuf();
 }
 
 int latched_mouse_b()
 {
-    int b = mouse_b;
+    int b = 0;
     for (int i = 0; i < MOUSE_BUTTONS; i++)
-        if (pressed_lately(i))
+        if (((mouse_b & (1 << i)) && !held_at_open[i]) || pressed_lately(i))
             b |= 1 << i;
     return b;
 }
 
 int latched_key(int scancode)
 {
-    return key[scancode] || pressed_lately(MOUSE_BUTTONS + scancode) ? 1 : 0;
+    int slot = key_slot(scancode);
+    return (key[scancode] && !held_at_open[slot]) || pressed_lately(slot) ? 1 : 0;
 }

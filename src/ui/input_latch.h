@@ -1,7 +1,9 @@
 // Mouse buttons and keys as the program's loops read them. The loops read
 // once a game tick; a press counts as held for two ticks at least from the
 // first read after it, so a tap that comes and goes between two reads is
-// still seen by the next one, however late that comes.
+// still seen by the next one, unless that comes so late that the press
+// belongs to a screen gone by. Each screen takes only the presses made
+// while it shows.
 #ifndef UI_INPUT_LATCH_H
 #define UI_INPUT_LATCH_H
 
@@ -13,6 +15,9 @@ int install_game_input();
 // After the mouse and the keyboard are installed: notes every press, and
 // has the dialog manager read the buttons through latched_mouse_b.
 void install_input_latch();
+// A screen opens: the presses made before, the keys and buttons held down
+// now (until pressed again) and the keys typed are not its own.
+void begin_screen_input();
 // Allegro's mouse_b with the bits of recent presses added.
 int latched_mouse_b();
 // Allegro's key state of the scancode, or a recent press of it: 0 or 1.

@@ -3,6 +3,7 @@
 #include "display/colours.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/popup.h"
 
 #include <allegro.h>
 
@@ -43,7 +44,7 @@ void run_message(const MESSAGE_LINES &m)
         dlg_message[1 + i].dp2 = get_label_font();
     }
     font = get_dialog_font();
-    popup_dialog(dlg_message, -1);
+    popup_screen_dialog(dlg_message, -1);
     font = saved;
     for (int i = 1; i <= 3; i++)   // the lines are freed with the buffer
         dlg_message[i].dp = const_cast<char *>("");

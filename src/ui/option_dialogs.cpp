@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/message_box.h"
+#include "ui/popup.h"
 
 #include <allegro.h>
 
@@ -147,7 +148,7 @@ void options_menu()
 {
     FONT_SCOPE scope(get_options_menu_font());
     for (;;) {
-        int r = popup_dialog(dlg_options_menu, -1);
+        int r = popup_screen_dialog(dlg_options_menu, -1);
         if (r == OPT_DISPLAY)
             display_options_dialog();
         else if (r == OPT_SOUND)
@@ -163,7 +164,7 @@ void display_options_dialog()
 {
     FONT_SCOPE scope(get_dialog_font());
     prepare_display_rows(dlg_display);
-    if (popup_dialog(dlg_display, -1) != ROW_OK)
+    if (popup_screen_dialog(dlg_display, -1) != ROW_OK)
         return;
     store_display_rows(dlg_display);
     tell_if_for_next_start(dlg_display);
@@ -178,7 +179,7 @@ void sound_options_dialog()
     DIALOG &box = dlg_sound[SOUND_DIGMID];
     set_flag(box, D_SELECTED, settings_midi_card() == MIDI_DIGMID);
     set_flag(box, D_DISABLED, !exists(patches.c_str()));
-    if (popup_dialog(dlg_sound, -1) != ROW_OK) {
+    if (popup_screen_dialog(dlg_sound, -1) != ROW_OK) {
         set_sound_volume(digi);
         set_music_volume(music);
         return;

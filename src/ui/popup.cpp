@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "ui/input_latch.h"
+
 namespace {
 
 DIALOG_PLAYER *popup_player = nullptr;
@@ -82,6 +84,12 @@ int close_popup_dialog()
 int popup_dialog_active()
 {
     return popup_player ? -1 : 0;
+}
+
+int popup_screen_dialog(DIALOG *dlg, int focus)
+{
+    begin_screen_input();
+    return popup_dialog(dlg, focus);
 }
 
 int popup_dialog_x() { return row0(&DIALOG::x); }

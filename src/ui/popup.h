@@ -16,6 +16,9 @@ int update_popup_dialog();
 // Ends the open popup at once: shutdown_dialog's result, 0 when none is open.
 int close_popup_dialog();
 int popup_dialog_active();   // -1 or 0
+// Allegro's popup_dialog as a screen of its own: it takes only the presses
+// made while it shows.
+int popup_screen_dialog(DIALOG *dlg, int focus);
 
 // Row 0 of the popup opened last (0 before any).
 int popup_dialog_x();

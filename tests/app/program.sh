@@ -768,6 +768,74 @@ damaged-datafiles)
     # Start: the game loads the theme.
     last_click 703 423 "Error loading theme deftheme.dat!"
     ;;
+one-press)
+    # One press, one action, as a player presses: each ESC held 30, 150 or
+    # 300 ms in a game or on its final table, alone or after F12, Enter or a
+    # chat line, goes back to the lobby and no further; each Start clicked
+    # once starts the game; F12 in the main menu pictures nothing later.
+    # Each game is of one field tile beside the start tile, laid by the
+    # pointer and Enter.
+    own_game_data
+    printf '[name]\nFields\n[tiles]\n1,0,0,0,0,0\n[start]\n1,0,0,0,0,0\n' >"$dir/data/fields.tts"
+    printf '[tileset]\nFields = 1\n' >>"$dir/tessera.ini"
+    pixel() { xwd -id "$WIN" -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:; }
+    # The lobby's panel where the game has its side panel.
+    in_lobby() { [ "$(pixel 750 300)" = "$lobby" ]; }
+    wait_lobby() {
+        wait_begin
+        until in_lobby; do
+            kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
+            waited_out && { shot "$1"; fail "$1: no lobby"; }
+            sleep 0.05
+        done
+        settle
+        in_lobby || { shot "$1"; fail "$1: the lobby went"; }
+        kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
+    }
+    # The lobby has settled: the click comes as a player's once it shows.
+    start_game() {
+        xdotool mousemove --window "$WIN" 703 423 mousedown 1 sleep 0.2 mouseup 1
+        wait_begin
+        while in_lobby; do
+            waited_out && { shot "$1"; fail "$1: Start did not answer its first click"; }
+            sleep 0.05
+        done
+    }
+    start -nosound
+    xdotool key F12
+    click $NEW_GAME
+    key l                  # "Local game": the lobby
+    lobby=$(pixel 750 300)
+    pictures=0
+    for where in game final; do
+        for first in none F12 Return chat; do
+            for hold in 0.03 0.15 0.3; do
+                what="$where-$first-$hold"
+                start_game "$what"
+                if [ $where = final ]; then
+                    xdotool mousemove --window "$WIN" 408 264   # east of the start tile
+                    settle
+                    key Return         # the tile goes down
+                    key Return         # the turn ends: the final table
+                fi
+                case $first in
+                F12) key F12 ;;
+                Return) xdotool key Return; settle ;;
+                chat) xdotool type hi; key Return ;;
+                esac
+                xdotool keydown Escape sleep $hold keyup Escape
+                wait_lobby "$what"
+                # One picture for each F12 in a game, none for the menu's.
+                [ $first = F12 ] && pictures=$((pictures + 1))
+                [ ! -e "$dir/data/$(printf 'Screen%02d.pcx' $pictures)" ] ||
+                    fail "$what: $(ls "$dir/data" | grep -c Screen) pictures, not $pictures"
+            done
+        done
+    done
+    shot lobby
+    key Escape             # the main menu
+    last_key Escape
+    ;;
 *)
     fail "unknown case"
     ;;

@@ -247,5 +247,78 @@ TEST_F(GameInput, TapsBetweenFramesAreSeen)
     }
 }
 
+// A tap seen only after a stall longer than a press may wait is a press of
+// a screen gone by (a click made while the game loaded its theme, F12 in
+// the main menu): the game does not take it.
+TEST_F(GameInput, APressTooOldAtItsFirstReadIsNotSeen)
+{
+    install_input_latch();
+    point_at_sub_cell(3 * spot.x, 3 * spot.y);
+    auto pressed = std::chrono::steady_clock::now();
+    mouse_callback(MOUSE_FLAG_LEFT_DOWN);
+    mouse_callback(MOUSE_FLAG_LEFT_UP);
+    keyboard_lowlevel_callback(KEY_ESC);
+    keyboard_lowlevel_callback(KEY_ESC | 0x80);
+    while (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(350))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    game_input();
+    EXPECT_EQ(board_pressed, 0) << "the old click";
+    EXPECT_EQ(game_loop_ended, 0) << "the old ESC";
+    game_loop_ended = 0;
+}
+
+// The ESC that left one game, whether the key is still held, its tap still
+// latched, its character on its way to the buffer or another key typed
+// after it, and a button held down since the screen before: the next game,
+// which opens as a screen of its own, takes none of them.
+TEST_F(GameInput, APressOneScreenTookIsNotSeenByTheNext)
+{
+    install_input_latch();
+    struct {
+        const char *what;
+        void (*press)();
+        void (*after)();   // once the next screen has opened
+    } cases[] = {
+        {"ESC held", [] { keyboard_lowlevel_callback(KEY_ESC); key[KEY_ESC] = 1; },
+         [] {}},
+        {"ESC tapped", [] { keyboard_lowlevel_callback(KEY_ESC); keyboard_lowlevel_callback(KEY_ESC | 0x80); },
+         [] {}},
+        {"ESC's character late", [] { keyboard_lowlevel_callback(KEY_ESC); },
+         [] {
+             int scancode = KEY_ESC;
+             EXPECT_EQ(keyboard_ucallback(27, &scancode), 0) << "the character is dropped";
+             keyboard_lowlevel_callback(KEY_ESC | 0x80);
+         }},
+        {"a key typed after ESC", [] { type_key(KEY_ESC, 27); type_key(KEY_A, 'a'); }, [] {}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        game_loop_ended = 0;
+        chat_input[0] = '\0';
+        c.press();
+        game_input();
+        ASSERT_EQ(game_loop_ended, -1) << "the first game leaves";
+        game_loop_ended = 0;
+        begin_screen_input();
+        c.after();
+        game_input();
+        EXPECT_EQ(game_loop_ended, 0) << "the next game stays";
+        EXPECT_STREQ(chat_input, "");
+        key[KEY_ESC] = 0;
+        keyboard_lowlevel_callback(KEY_ESC | 0x80);
+    }
+    point_at_sub_cell(3 * spot.x, 3 * spot.y);
+    mouse_callback(MOUSE_FLAG_LEFT_DOWN);
+    mouse_b = MOUSE_LEFT;
+    begin_screen_input();
+    game_input();
+    EXPECT_EQ(board_pressed, 0) << "a button held since the screen before";
+    mouse_b = 0;
+    mouse_callback(MOUSE_FLAG_LEFT_UP);
+    game_input();
+    EXPECT_EQ(click_pending, 0) << "its release is no click";
+    game_loop_ended = 0;
+}
+
 }  // namespace
 }  // namespace game_flow

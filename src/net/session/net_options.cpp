@@ -8,6 +8,7 @@
 #include "net/session/session_start.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
+#include "ui/popup.h"
 
 #include <allegro.h>
 
@@ -57,7 +58,7 @@ void network_options_dialog(char *server, char *nickname, int *type)
     dlg_network[ROW_TYPES].d1 = list_selection(settings_network_type());
     edit_row(dlg_network[ROW_SERVER], server, SERVER_BUFFER_SIZE - 1);
     edit_row(dlg_network[ROW_NICKNAME], nickname, NICKNAME_BUFFER_SIZE - 1);
-    int r = popup_dialog(dlg_network, -1);
+    int r = popup_screen_dialog(dlg_network, -1);
     *type = r == ROW_OK ? dlg_network[ROW_TYPES].d1 : -1;
     font = saved;
     write_network_settings(server, nickname, *type);

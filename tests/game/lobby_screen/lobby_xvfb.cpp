@@ -16,9 +16,11 @@
 #include "game/session.h"
 #include "game/screen/game_window.h"
 #include "rules/tileset.h"
+#include "ui/dialog_procs.h"
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/popup.h"
+#include "ui/typed_once_shown.h"
 #include "ui/watchdog.h"
 
 #include <chrono>
@@ -76,21 +78,23 @@ TEST_F(LobbyScreen, HostLobbyShowsTheChatBox)
 struct LOBBY_KEYS {
     const char *what;
     bool tilesets_chosen;
-    std::vector<int> keys;   // scancode in the high byte, as readkey gives
+    int typed_before;        // scancode in the high byte, as readkey gives
+    std::vector<int> keys;
     int result;
     int game_started;
 };
 
-// The keys are typed before the lobby opens, as a quick player does while
-// the screen comes up, and the name rows wait for their redraw, as they do
-// every 0.8 s; each key must still be taken for what it is.
-TEST_F(LobbyScreen, KeysTypedBeforeTheLobbyOpensAreTaken)
+// The keys are typed as soon as the lobby runs, and the name rows wait for
+// their redraw, as they do every 0.8 s; each key must still be taken for
+// what it is. A key typed before the lobby opened belongs to the screen
+// before: the lobby does not take it.
+TEST_F(LobbyScreen, KeysTypedOnceTheLobbyRunsAreTakenAndNoneBefore)
 {
     const LOBBY_KEYS cases[] = {
-        {"c cancels", true, {KEY_C << 8 | 'c'}, 0, 0},
-        {"ESC leaves", true, {KEY_ESC << 8 | 27}, 0, 0},
-        {"o starts", true, {KEY_O << 8 | 'o'}, 1, -1},
-        {"o does nothing without a tile set", false,
+        {"c cancels", true, KEY_O << 8 | 'o', {KEY_C << 8 | 'c'}, 0, 0},
+        {"ESC leaves", true, KEY_O << 8 | 'o', {KEY_ESC << 8 | 27}, 0, 0},
+        {"o starts", true, KEY_ESC << 8 | 27, {KEY_O << 8 | 'o'}, 1, -1},
+        {"o does nothing without a tile set", false, KEY_ESC << 8 | 27,
          {KEY_O << 8 | 'o', KEY_C << 8 | 'c'}, 0, 0},
     };
     for (const LOBBY_KEYS &c : cases) {
@@ -101,14 +105,29 @@ TEST_F(LobbyScreen, KeysTypedBeforeTheLobbyOpensAreTaken)
         for (int i = 0; i < SEAT_COUNT; i++)
             dlg_game_setup[SETUP_SEAT_NAME + i].flags |= D_DIRTY;
         clear_keybuf();
-        for (int k : c.keys)
-            simulate_keypress(k);
+        simulate_keypress(c.typed_before);
+        TYPED_ONCE_SHOWN typed(dlg_game_setup, c.keys);
         WATCHDOG watchdog;
         EXPECT_EQ(game_setup_screen(), c.result);
         EXPECT_EQ(game_started, c.game_started);
         EXPECT_FALSE(keypressed());
         free_tile_lines();
     }
+}
+
+// The keys over the chat, typed by the lobby's yield row once the first
+// pass has drawn the chat box: they come at the end of a dialog step, so
+// the chat takes them before the next step.
+std::vector<int> chat_keys;
+
+int type_chat_keys(int msg, DIALOG *d, int c)
+{
+    if (msg == MSG_IDLE && chat_dirty == 0) {
+        for (int k : chat_keys)
+            simulate_keypress(k);
+        chat_keys.clear();
+    }
+    return d_tick_yield_proc(msg, d, c);
 }
 
 // With the pointer over the chat lines every key typed is text, even one
@@ -120,11 +139,13 @@ TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
     std::snprintf(seats[0].name, NAME_LENGTH, "Hana");
     position_mouse(10, SCREEN_H - 4);
     clear_keybuf();
-    for (int k : {KEY_C << 8 | 'c', KEY_O << 8 | 'o', KEY_H << 8 | 'h', KEY_ENTER << 8 | 13,
-                  KEY_ESC << 8 | 27})
-        simulate_keypress(k);
+    chat_keys = {KEY_C << 8 | 'c', KEY_O << 8 | 'o', KEY_H << 8 | 'h', KEY_ENTER << 8 | 13,
+                 KEY_ESC << 8 | 27};
+    DIALOG &yield = dlg_game_setup[GAME_SETUP_ROWS - 1];
+    yield.proc = type_chat_keys;
     WATCHDOG watchdog;
     EXPECT_EQ(game_setup_screen(), 0);
+    yield.proc = d_tick_yield_proc;
     EXPECT_EQ(game_started, 0);
     EXPECT_FALSE(keypressed());
     bool sent = false;

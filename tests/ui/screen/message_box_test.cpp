@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/gui_data.h"
 #include "ui/message_box.h"
+#include "typed_once_shown.h"
 #include "x_window_pixels.h"
 
 #include <cstring>
@@ -95,7 +96,7 @@ TEST_F(MessageBox, OkByKeyAndEscapeCloseIt)
         press(c.scancode, c.ascii);
         EXPECT_EQ(popup_dialog(dlg_message, 4), c.result) << c.ascii;
     }
-    press(KEY_O, 'o');
+    TYPED_ONCE_SHOWN typed(dlg_message, {KEY_O << 8 | 'o'});
     message_box("closed by its key");
 }
 

@@ -4,6 +4,7 @@
 // the stored choice, and a message says why.
 #include "dialog_screen.h"
 #include "temp_dir.h"
+#include "typed_once_shown.h"
 
 #include "base/settings.h"
 #include "display/theme.h"
@@ -86,7 +87,7 @@ TEST_F(OptionDialogs, DisplayChoicesForTheNextStartSaySo)
         set_video_size(800, 600);
         set_video_depth(depth);
         shown.clear();
-        dialog_screen::press(KEY_O, 'o');   // Ok
+        TYPED_ONCE_SHOWN ok(dlg_display, {KEY_O << 8 | 'o'});
         display_options_dialog();
         EXPECT_EQ(get_config_int("video", "depth", 0), depth);
         EXPECT_EQ(shown, depth == 32 ? "" : "Display changes take effect") << depth;
