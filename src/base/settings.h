@@ -2,8 +2,8 @@
 // "tessera.ini" with every key the game keeps in it. The file's keys stay
 // Allegro's configuration, in memory, for the whole run; each reader asks it
 // afresh, so a value written earlier in the run is seen. Every write is
-// noted for the file, which the game saves at a highscore and at exit
-// (base/settings_file.h).
+// noted for the file, which the game saves where it makes a change and at
+// exit (base/settings_file.h).
 #ifndef APP_SETTINGS_H
 #define APP_SETTINGS_H
 

@@ -589,6 +589,52 @@ full-disk)
         fail "the player was not told: $(cat "$dir/xmessage.txt" 2>/dev/null)"
     umount "$dir/disk"
     ;;
+signals)
+    # A volume changed and Ok'd is in the file at once, so a run that a
+    # signal ends keeps it: SIGTERM, SIGINT (Ctrl-C), SIGQUIT and SIGHUP (the
+    # terminal closed) end the run as a Quit does, SIGKILL where it is. A
+    # SIGINT ignored when the game started, as a script's background job
+    # gets it, stays ignored: the game goes on to its Quit. No run leaves a
+    # temporary file or a word of a crash.
+    base=$(cat "$dir/tessera.ini")
+    for round in TERM INT QUIT HUP KILL INT-ignored; do
+        printf '%s\n[sound]\ndigi_volume = 200\n' "$base" >"$dir/tessera.ini"
+        signal=${round%-ignored}
+        case $round in
+        INT-ignored) run_as="env --ignore-signal=INT" ;;
+        KILL) run_as= ;;
+        *) run_as="env --default-signal=$signal" ;;   # a script's job may ignore it
+        esac
+        start
+        click $OPTIONS
+        click $OPT_SOUND
+        click 274 282          # the left end of the digital volume
+        click 322 378          # Ok
+        expect_setting sound digi_volume 0
+        click $OPT_RETURN
+        shot "$round"
+        if [ "$round" = INT-ignored ]; then
+            ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$pid/status")
+            [ $((0x$ignored & 2)) -ne 0 ] || fail "SIGINT is not ignored: SigIgn $ignored"
+            kill -INT "$pid"
+            last_click $QUIT
+        elif [ "$round" = KILL ]; then
+            kill -KILL "$pid"
+            wait "$pid"
+            status=$?
+            pid=
+            [ $status -eq 137 ] || fail "SIGKILL: exit status $status"
+        else
+            kill -"$signal" "$pid"
+            finish
+        fi
+        expect_setting sound digi_volume 0
+        left=$(ls -A "$dir" | grep '^tessera\.ini.')
+        [ -z "$left" ] || fail "$round left $left"
+        ! grep -q "due to signal" "$dir/err" || fail "$round: $(cat "$dir/err")"
+    done
+    run_as=
+    ;;
 unreadable)
     # A tessera.ini the player's user may write but not read (mode 200),
     # the game run as that user: it starts from the defaults, says so, and
