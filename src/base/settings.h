@@ -60,7 +60,8 @@ void reset_settings();   // built-in values
 void open_settings_file(const char *start_dir);
 const char *settings_file_path();
 // Every text bound for the file goes through here: line breaks become blanks
-// so a value cannot add lines or sections.
+// so a value cannot add lines or sections, and the run reads the text as the
+// next start reads it from the file (without blanks at its ends).
 void write_settings_text(const char *section, const char *key, const char *text);
 
 // [video]

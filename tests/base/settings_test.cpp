@@ -543,6 +543,28 @@ TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
     ASSERT_EQ(chdir(here), 0);
 }
 
+// A text is saved and read as the next start reads it: the blanks at its
+// ends go, the run reads it so too, and saving it again and again does not
+// change the file.
+TEST_F(Settings, ATextWithBlanksReadsTheSameInTheRunAndAfterIt)
+{
+    std::string saved;
+    for (int run = 0; run < 10; run++) {
+        open_settings_file(dir.c_str());
+        write_network_settings(" host", "Ann ", 2);
+        char nickname[64] = "", server[64] = "";
+        read_network_nickname(nickname, sizeof nickname);
+        read_network_server(server, sizeof server);
+        EXPECT_STREQ(nickname, "Ann") << run;
+        EXPECT_STREQ(server, "host") << run;
+        end_run();
+        if (run == 0)
+            saved = read_file();
+        EXPECT_EQ(read_file(), saved) << run;
+    }
+    EXPECT_EQ(saved, "[network]\nserver = host\nnickname = Ann\ntype = 2\n");
+}
+
 // An exit on a fatal error, while Allegro is up, saves what the run wrote.
 TEST_F(Settings, AFatalExitSavesWhatTheRunWrote)
 {
