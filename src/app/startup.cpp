@@ -241,7 +241,7 @@ void load_data()
     std::string gme = make_game_path("tessera.gme");
     load_music_list(gme.c_str());
     load_sample_list(gme.c_str());
-    highscore_load(10, settings_file_path());
+    highscore_load(10);
     load_gui_data();
     init_dialogs();
     init_screen_update();

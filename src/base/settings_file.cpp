@@ -199,14 +199,6 @@ void use_settings_file(const char *path)
     give_allegro(file.text);
 }
 
-void read_settings_file(const char *path)
-{
-    std::string bytes;
-    struct stat st;
-    read_bounded(path, bytes, st);
-    give_allegro(parse_settings(std::move(bytes)));
-}
-
 void note_settings_write(const char *section, const char *key)
 {
     add_settings_write(file.writes, {section, key, get_config_string(section, key, "")});

@@ -20,8 +20,6 @@ const long SETTINGS_FILE_MAX = 64 << 10;
 // a folder, a file without read permission) is never opened for writing:
 // the run starts from the defaults, says so, and saves nothing.
 void use_settings_file(const char *path);
-// Makes path Allegro's configuration for reading only: nothing is written.
-void read_settings_file(const char *path);
 
 // Notes that the game wrote the key: the next save writes the value that
 // Allegro's configuration now holds for it (none: the key goes).

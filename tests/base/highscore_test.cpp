@@ -37,8 +37,14 @@ protected:
     void open(const std::string &text)
     {
         std::ofstream(file, std::ios::binary) << text;
+        reload();
+    }
+
+    // A next start: the table as the file holds it.
+    void reload()
+    {
         use_settings_file(file.c_str());
-        highscore_load(10, file.c_str());
+        highscore_load(10);
     }
 
     std::string on_disk() const
@@ -114,7 +120,7 @@ TEST_F(Highscore, LineBreakInANameAddsNoLineToTheFile)
     highscore_add("Eve\n[video]\nwidth = 1", 9);
     std::string disk = on_disk();
     EXPECT_EQ(disk.find("\n[video]"), std::string::npos) << disk;
-    highscore_load(10, file.c_str());
+    reload();
     EXPECT_EQ(highscore_score(0), 9);
     EXPECT_EQ(std::string(highscore_name(0)).find('\n'), std::string::npos);
 }
@@ -128,7 +134,7 @@ TEST_F(Highscore, AddKeepsTenInOrderAndDropsTheLowest)
     EXPECT_EQ(scores(), (std::vector<int>{100, 90, 80, 70, 60, 55, 50, 40, 30, 20}));
     EXPECT_STREQ(highscore_name(5), "p55");
 
-    highscore_load(10, file.c_str());
+    reload();
     EXPECT_EQ(scores(), (std::vector<int>{100, 90, 80, 70, 60, 55, 50, 40, 30, 20}));
     EXPECT_STREQ(highscore_name(9), "p20");
 }
@@ -177,11 +183,11 @@ TEST_F(Highscore, CompareIsDescendingWithoutOverflow)
 TEST_F(Highscore, ReloadReplacesTheTableAndTheCount)
 {
     open("[highscore]\nname0 = x\nscore0 = 1\n");
-    highscore_load(3, file.c_str());
+    highscore_load(3);
     EXPECT_STREQ(highscore_name(0), "x");
     EXPECT_STREQ(highscore_name(2), "---");
     EXPECT_EQ(highscore_name(3), nullptr);
-    highscore_load(0, file.c_str());
+    highscore_load(0);
     EXPECT_EQ(highscore_qualifies(100), 0);
     highscore_add("nobody", 100);
     EXPECT_EQ(highscore_name(0), nullptr);
