@@ -23,6 +23,7 @@ struct SETTINGS_FILE {
     std::string target;   // what a save replaces: through a symlink, its target
     bool exists = false;
     mode_t mode = 0;      // the file's, kept by a save
+    gid_t group = 0;      // the same, where the saver belongs to it
     SETTINGS_TEXT text;
     std::vector<SETTINGS_WRITE> writes;
     bool told = false;    // of a failed save
@@ -138,6 +139,16 @@ void sync_folder(const std::string &path)
     }
 }
 
+// The replaced file's group where the saver belongs to it (fchown refuses
+// it elsewhere); else the temporary file's own, as a new file's.
+gid_t keep_group(int fd)
+{
+    struct stat st;
+    if (file.exists && fchown(fd, (uid_t)-1, file.group) == 0)
+        return file.group;
+    return fstat(fd, &st) == 0 ? st.st_gid : file.group;
+}
+
 // A temporary file beside the target, written whole and synced, then renamed
 // over it. 0, or the errno of the step that failed, with the target as it
 // was and no temporary file left.
@@ -149,6 +160,7 @@ int replace_file(const std::string &data)
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
         return errno;
+    gid_t group = keep_group(fd);
     mode_t mode = file.exists ? file.mode : new_file_mode();
     int error = fchmod(fd, mode) != 0 ? errno : write_all(fd, data);
     if (!error && fsync(fd) != 0)
@@ -164,6 +176,7 @@ int replace_file(const std::string &data)
     sync_folder(file.target);
     file.exists = true;
     file.mode = mode;
+    file.group = group;
     return 0;
 }
 
@@ -179,6 +192,7 @@ void use_settings_file(const char *path)
     case FILE_READ:
         file.savable = file.exists = true;
         file.mode = st.st_mode & 07777;
+        file.group = st.st_gid;
         break;
     case FILE_ABSENT:
         file.savable = true;

@@ -1,9 +1,10 @@
 // The settings file on disk. The game reads tessera.ini itself and gives
 // Allegro's configuration its keys in memory only, so Allegro never writes
-// the file: the game notes each key it writes and, where Allegro used to
-// save (a highscore, the shutdown, an exit on a fatal error), writes the
-// file anew with only those keys' lines changed (settings_lines.h), through
-// a temporary file beside it that replaces it whole.
+// the file: the game notes each key it writes and, where it makes a change
+// (a dialog's Ok, a lobby's Start, a highscore) and where Allegro used to
+// save (the shutdown, an exit on a fatal error), writes the file anew with
+// only those keys' lines changed (settings_lines.h), through a temporary
+// file beside it that replaces it whole, keeping its mode and group.
 #ifndef BASE_SETTINGS_FILE_H
 #define BASE_SETTINGS_FILE_H
 

@@ -5,10 +5,12 @@
 #include "ui/watchdog.h"
 
 #include <allegro.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +64,17 @@ protected:
         EXPECT_EQ(save_settings_file(), 0);
         allegro_exit();
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+    }
+    // A run in a process of its own (another user's, a killed one): the
+    // status waitpid gives.
+    static int in_child(const std::function<int()> &run)
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(run());
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return status;
     }
     std::vector<std::string> folder() const
     {
@@ -541,6 +555,47 @@ TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
     }
     close(sock);
     ASSERT_EQ(chdir(here), 0);
+}
+
+// A save by another member of the file's group keeps its group and mode, so
+// that the owner's next save is not refused; a saver outside the group gives
+// the file its own group, as a new file would. Users and groups by number,
+// in processes of their own.
+TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as other users";
+    const gid_t shared = 61000;
+    const std::string path = dir + "/tessera.ini";
+    write_file("[sound]\ndigi_volume = 1\n");
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chown(path.c_str(), 61001, shared), 0);
+    struct { uid_t user; gid_t group; bool in_shared; mode_t mode; gid_t saved_group; } cases[] = {
+        {61002, 61002, true, 0664, shared},   // another member
+        {61001, 61001, true, 0664, shared},   // the owner, after it
+        {61003, 61003, false, 0666, 61003},   // not a member
+    };
+    int volume = 10;
+    for (auto &c : cases) {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        volume++;
+        int status = in_child([&] {
+            if (setgroups(c.in_shared ? 1 : 0, &shared) != 0 ||
+                setresgid(c.group, c.group, c.group) != 0 || setresuid(c.user, c.user, c.user) != 0)
+                return 2;
+            open_settings_file(dir.c_str());
+            write_sound_volumes(volume, 1);
+            return save_settings_file() == 0 ? 0 : 1;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "user " << c.user;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.user);
+        EXPECT_EQ(st.st_gid, c.saved_group) << "user " << c.user;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "user " << c.user;
+        EXPECT_EQ(read_file(), "[sound]\ndigi_volume = " + std::to_string(volume) +
+                                   "\nmidi_volume = 1\n") << "user " << c.user;
+    }
 }
 
 // A text is saved and read as the next start reads it: the blanks at its
