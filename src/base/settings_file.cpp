@@ -3,7 +3,9 @@
 #include "base/settings_lines.h"
 
 #include <allegro.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,56 @@ bool refuse_large_file(const char *path)
     return true;
 }
 
+// A save's temporary file is the target's name, this mark and mkostemp's six
+// letters: a name no player gives a file, which a later start may remove.
+const char SAVE_MARK[] = ".tessera-save-";
+const size_t SAVE_LETTERS = 6;
+
+bool save_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool temp_name_of(const std::string &name, const std::string &base)
+{
+    std::string stem = base + SAVE_MARK;
+    if (name.size() != stem.size() + SAVE_LETTERS || name.compare(0, stem.size(), stem) != 0)
+        return false;
+    for (size_t i = stem.size(); i < name.size(); i++)
+        if (!save_letter(name[i]))
+            return false;
+    return true;
+}
+
+// Removes what killed saves of target left: the running user's regular files
+// of a temporary name that no save holds locked (a game started beside a
+// running one leaves the other's save alone). Nothing else is opened.
+void remove_stale_saves(const std::string &target)
+{
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = target.substr(slash + 1);
+    DIR *d = opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent *e = readdir(d)) {
+        struct stat st, held;
+        if (!temp_name_of(e->d_name, base) ||
+            fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        int fd = openat(dirfd(d), e->d_name,
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            held.st_ino == st.st_ino && held.st_dev == st.st_dev)
+            unlinkat(dirfd(d), e->d_name, 0);
+        close(fd);
+    }
+    closedir(d);
+}
+
 // The name a save replaces: a symlink's target, so that the link stays.
 std::string save_target(const char *path)
 {
@@ -156,23 +208,25 @@ int replace_file(const std::string &data)
 {
     if (file.exists && faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
-    std::string temp = file.target + ".XXXXXX";
+    std::string temp = file.target + SAVE_MARK + std::string(SAVE_LETTERS, 'X');
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
         return errno;
+    // Locked until renamed, so that a start beside this run leaves it.
+    flock(fd, LOCK_EX);
     gid_t group = keep_group(fd);
     mode_t mode = file.exists ? file.mode : new_file_mode();
     int error = fchmod(fd, mode) != 0 ? errno : write_all(fd, data);
     if (!error && fsync(fd) != 0)
         error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
     if (!error && rename(temp.c_str(), file.target.c_str()) != 0)
         error = errno;
-    if (error) {
+    if (error)
         unlink(temp.c_str());
+    // The data is on disk since the fsync: what close says changes nothing.
+    close(fd);
+    if (error)
         return error;
-    }
     sync_folder(file.target);
     file.exists = true;
     file.mode = mode;
@@ -186,6 +240,7 @@ void use_settings_file(const char *path)
 {
     file = SETTINGS_FILE{};
     file.target = save_target(path);
+    remove_stale_saves(file.target);
     std::string bytes;
     struct stat st;
     switch (read_bounded(path, bytes, st)) {

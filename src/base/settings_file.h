@@ -14,12 +14,14 @@
 const long SETTINGS_FILE_MAX = 64 << 10;
 
 // Makes the file at path Allegro's configuration, in memory, and the one the
-// game saves into. A file over SETTINGS_FILE_MAX is renamed aside to
+// game saves into. The temporary files that killed saves left beside it go
+// first: only the game's own names, of the running user's files that no save
+// holds now. A file over SETTINGS_FILE_MAX is renamed aside to
 // path + ".large" (or ".large2", ... when that is taken), with a message;
 // the run then starts from no settings and saves into a new file. A path
 // that names something other than a regular file the game can read (a FIFO,
-// a folder, a file without read permission) is never opened for writing:
-// the run starts from the defaults, says so, and saves nothing.
+// a folder, a file without read permission) is never opened at all: the run
+// starts from the defaults, says so, and saves nothing.
 void use_settings_file(const char *path);
 
 // Notes that the game wrote the key: the next save writes the value that

@@ -5,8 +5,11 @@
 #include "ui/watchdog.h"
 
 #include <allegro.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -596,6 +599,49 @@ TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
         EXPECT_EQ(read_file(), "[sound]\ndigi_volume = " + std::to_string(volume) +
                                    "\nmidi_volume = 1\n") << "user " << c.user;
     }
+}
+
+// A save killed between its temporary file and the rename (here by the file
+// size limit, as it writes) leaves that file; the next start removes it and
+// no file of a player's, whatever its name looks like, nor the temporary
+// file of a save that still runs (it holds its file locked).
+TEST_F(Settings, TheNextStartRemovesWhatAKilledSaveLeft)
+{
+    const std::string kept = "[sound]\ndigi_volume = 1\n";
+    write_file(kept);
+    int status = in_child([&] {
+        open_settings_file(dir.c_str());
+        write_sound_volumes(5, 6);
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &none);
+        save_settings_file();
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    std::vector<std::string> left = folder();
+    ASSERT_EQ(left.size(), 2u) << "the killed save left no file";
+
+    const char *players[] = {"tessera.ini.bak", "tessera.ini.Ab12Cd", "tessera.ini.tessera-save-",
+                             "tessera.ini.tessera-save-Ab12C", "tessera.ini.tessera-save-Ab12Cde",
+                             "tessera.ini.tessera-save-Ab12C.", "other.ini.tessera-save-Ab12Cd"};
+    for (const char *name : players)
+        std::ofstream(dir + "/" + name) << "mine";
+    std::filesystem::create_directory(dir + "/tessera.ini.tessera-save-Folder");
+    ASSERT_EQ(symlink("tessera.ini.bak", (dir + "/tessera.ini.tessera-save-Linked").c_str()), 0);
+    const std::string running = dir + "/tessera.ini.tessera-save-Runnin";
+    int held = open(running.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::vector<std::string> expected(std::begin(players), std::end(players));
+    for (const char *name : {"tessera.ini", "tessera.ini.tessera-save-Folder",
+                             "tessera.ini.tessera-save-Linked", "tessera.ini.tessera-save-Runnin"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    open_settings_file(dir.c_str());
+    EXPECT_EQ(folder(), expected);
+    EXPECT_EQ(read_file(), kept);
+    close(held);
 }
 
 // A text is saved and read as the next start reads it: the blanks at its
