@@ -10,8 +10,10 @@
 
 // A larger file is not read: it is renamed aside and the defaults are used.
 // Allegro's look-ups walk every key and section, so this bounds what a start
-// can cost (bench/startup); the game's own keys take a few KiB.
-const long SETTINGS_FILE_MAX = 64 << 10;
+// can cost (bench/startup). It is 64 KiB for the player's own lines and 16 KiB
+// of room for the keys the game writes (highscores, a key per tile set), so
+// a file the player filled to 64 KiB still takes them.
+const long SETTINGS_FILE_MAX = 80 << 10;
 
 // Makes the file at path Allegro's configuration, in memory, and the one the
 // game saves into. The temporary files that killed saves left beside it go
@@ -29,8 +31,9 @@ void use_settings_file(const char *path);
 void note_settings_write(const char *section, const char *key);
 // Writes the noted keys into the file, if any changed. 0 when the file
 // holds them (or nothing is saved this run), -1 when it could not be
-// written or would grow past SETTINGS_FILE_MAX: the old file stays as it was, the keys stay noted for the next
-// save, and the first failure of a run is shown to the player.
+// written or would grow past SETTINGS_FILE_MAX: the old file stays as it
+// was, the keys stay noted for the next save, and the first failure of a run
+// is shown to the player.
 int save_settings_file();
 // From now on an exit while Allegro is up (a fatal error, no mouse) saves
 // first, where Allegro's own exit handling used to write the file.

@@ -1,10 +1,12 @@
 #include "base/highscore.h"
+#include "base/settings.h"
 #include "base/settings_file.h"
 #include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -112,6 +114,30 @@ TEST_F(Highscore, AddSavesTheTableAndNothingElse)
     highscore_add("Ann", 20);
     EXPECT_EQ(on_disk(), "[video]\r\nwidth = 1024\r\n# c\r\n[highscore]\r\nname0 = Ann\r\n"
                          "score0 = 20\r\nname1 = Bo\r\nscore1 = 9\r\n");
+}
+
+// A file the player filled to 64 KiB still takes the keys the game writes:
+// a full table of long names, and a key for each of many tile sets.
+TEST_F(Highscore, AFileOf64KiBTakesAFullTableAndTheTileSets)
+{
+    std::string file = "[video]\nwidth = 1024\n";
+    while (file.size() < (64 << 10))
+        file += "; " + std::string(std::min<size_t>(60, (64 << 10) - file.size() - 3), 'x') + "\n";
+    ASSERT_EQ(file.size(), 64u << 10);
+    open(file);
+    for (int i = 0; i < 10; i++)
+        highscore_add((std::to_string(i) + std::string(126, 'n')).c_str(), 100 + i);
+    for (int i = 0; i < 200; i++)
+        write_tileset_chosen(("Tile set number " + std::to_string(1000 + i)).c_str(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_settings_file(), 0);
+    std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(told, "");
+    reload();
+    EXPECT_EQ(highscore_score(0), 109);
+    EXPECT_EQ(std::string(highscore_name(9)), "0" + std::string(126, 'n'));
+    EXPECT_EQ(settings_tileset_chosen("Tile set number 1199"), 1);
+    EXPECT_EQ(on_disk().compare(0, file.size(), file), 0) << "the player's lines changed";
 }
 
 TEST_F(Highscore, LineBreakInANameAddsNoLineToTheFile)
