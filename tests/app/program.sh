@@ -567,11 +567,13 @@ full-disk)
     # The file, 4 KB with Latin-1 names, on a 64 KiB file system
     # that is full (run with a mount namespace of its own): the save cannot
     # be written, so the file stays byte for byte, nothing is left beside
-    # it, and the player is told.
+    # it, and the player is told. The volume stands near the top, so that a
+    # file rewritten in place would differ within the bytes it got back.
     mkdir "$dir/disk"
     mount -t tmpfs -o size=64k tmpfs "$dir/disk" 2>/dev/null || { echo "skipped: no mount"; exit 77; }
     {
         cat "$dir/tessera.ini"
+        printf '[sound]\ndigi_volume = 200\n'
         printf '[network]\nnickname = Zo\353e\nserver = 127.0.0.1\n[highscore]\n'
         for i in 0 1 2 3 4 5 6 7 8 9; do printf 'name%d = J\374rgen M\374ller\nscore%d = %d\n' $i $i $((90 - i)); done
         i=0

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,26 @@ protected:
         return names;
     }
 };
+
+// Waits until the process sleeps in an open, as a FIFO's open waits for its
+// other end; false when it ended first.
+bool blocked_in_open(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string open_call = std::to_string(SYS_openat) + " ";
+    for (;;) {
+        std::ifstream stat_file(proc + "/stat"), syscall_file(proc + "/syscall");
+        std::string stat_line, call;
+        if (!std::getline(stat_file, stat_line) || !std::getline(syscall_file, call))
+            return false;
+        size_t state = stat_line.rfind(')') + 2;
+        if (stat_line.compare(state, 1, "Z") == 0)
+            return false;
+        if (stat_line.compare(state, 1, "S") == 0 && call.compare(0, open_call.size(), open_call) == 0)
+            return true;
+        usleep(1000);
+    }
+}
 
 double thread_seconds()
 {
@@ -558,6 +579,46 @@ TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
     }
     close(sock);
     ASSERT_EQ(chdir(here), 0);
+}
+
+// A FIFO in the file's place is never opened, not even to be refused: a
+// process waiting on its other end, to write or to read, still waits after
+// a run that read the settings and saved. Any open of the FIFO would have
+// ended its wait (the kernel lets the waiting open through once the other
+// end was opened, even if it is closed again), so the signal that the test
+// sends afterwards ends the open only where nothing opened it.
+TEST_F(Settings, AFifoIsNeverOpenedNorIsItsWaitingPartnerLetThrough)
+{
+    WATCHDOG watch(HANG_SECONDS, "a run with a FIFO for its settings file did not return");
+    const std::string path = dir + "/tessera.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    struct { const char *partner; int flags; } cases[] = {{"writer", O_WRONLY},
+                                                         {"reader", O_RDONLY}};
+    for (auto &c : cases) {
+        pid_t partner = fork();
+        if (partner == 0) {
+            struct sigaction wake{};
+            wake.sa_handler = [](int) {};
+            sigaction(SIGUSR1, &wake, nullptr);   // no SA_RESTART: the open ends
+            _exit(open(path.c_str(), c.flags) < 0 && errno == EINTR ? 0 : 1);
+        }
+        if (!blocked_in_open(partner)) {
+            kill(partner, SIGKILL);
+            waitpid(partner, nullptr, 0);
+            FAIL() << "the " << c.partner << " never waited on the FIFO";
+        }
+        testing::internal::CaptureStdout();
+        open_settings_file(dir.c_str());
+        read_video_settings();
+        write_sound_volumes(5, 6);
+        EXPECT_EQ(save_settings_file(), 0) << c.partner;
+        testing::internal::GetCapturedStdout();
+        kill(partner, SIGUSR1);
+        int status = -1;
+        waitpid(partner, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the waiting " << c.partner << " was let through";
+    }
 }
 
 // A save by another member of the file's group keeps its group and mode, so
