@@ -636,6 +636,20 @@ signals)
         ! grep -q "due to signal" "$dir/err" || fail "$round: $(cat "$dir/err")"
     done
     run_as=
+    # The lobby's Start writes the rules and tile sets: a game killed at
+    # once keeps them.
+    start -nosound
+    click $NEW_GAME
+    key l                  # "Local game": the lobby
+    click 253 152          # the "Standard" tiles
+    click 703 423          # Start: the game
+    shot game
+    kill -KILL "$pid"
+    wait "$pid"
+    pid=
+    expect_setting tileset Standard 1
+    expect_setting pawns peasants 7
+    expect_setting score tradegoods 10
     ;;
 unreadable)
     # A tessera.ini the player's user may write but not read (mode 200),
