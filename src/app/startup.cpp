@@ -23,6 +23,7 @@
 
 #include <allegro.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,43 @@ int walk_command_line(int argc, char **argv, bool apply)
 
 char start_dir[START_DIR_SIZE];
 
+// The signals that end a run as a Quit does: Ctrl-C, the terminal closing,
+// kill. Allegro's own handler of SIGINT, SIGTERM and SIGQUIT shuts Allegro
+// down and then ends the program, or, where the signal was ignored before,
+// returns into it to crash. Crash signals stay Allegro's, which restores the
+// text mode. A signal ignored when the game started (a script's background
+// job, nohup) stays ignored.
+struct QUIT_SIGNAL {
+    int number;
+    bool ignored;
+};
+QUIT_SIGNAL quit_signals[] = {{SIGHUP, false}, {SIGINT, false}, {SIGQUIT, false}, {SIGTERM, false}};
+
+void note_ignored_signals()
+{
+    for (QUIT_SIGNAL &s : quit_signals) {
+        struct sigaction old;
+        s.ignored = sigaction(s.number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+    }
+}
+
+void quit_signal(int)
+{
+    close_button_callback();
+}
+
+// After allegro_init, which installs its own.
+void take_quit_signals()
+{
+    for (const QUIT_SIGNAL &s : quit_signals) {
+        struct sigaction action {};
+        action.sa_handler = s.ignored ? SIG_IGN : quit_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(s.number, &action, nullptr);
+    }
+}
+
 [[noreturn]] void fail(const char *text)
 {
     allegro_message("%s", text);
@@ -203,7 +241,7 @@ void load_data()
     std::string gme = make_game_path("tessera.gme");
     load_music_list(gme.c_str());
     load_sample_list(gme.c_str());
-    highscore_load(10, settings_file_path());
+    highscore_load(10);
     load_gui_data();
     init_dialogs();
     init_screen_update();
@@ -266,12 +304,14 @@ int run_program(int argc, char **argv)
     // terminal without a display.
     if (check_command_line(argc, argv) != 0)
         show_help();
+    note_ignored_signals();
     if (start_allegro() != 0) {
         allegro_message("Unable to open a display!\nThe game needs an X display: DISPLAY must "
                         "name a running X server.\n");
         return 1;
     }
     set_close_button_callback(close_button_callback);
+    take_quit_signals();
     get_current_dir(start_dir, START_DIR_SIZE);
     set_game_dir(start_dir);
     read_settings();

@@ -9,8 +9,8 @@ enum { START_DIR_SIZE = 1024 };
 
 extern const char help_text[];   // the option list, one option a line
 
-// Runs on Allegro's window thread: only sets quit_requested and counts the
-// press.
+// Runs on Allegro's window thread, and for a signal that ends the run: only
+// sets quit_requested and counts the press.
 void close_button_callback();
 // Writes text to standard output and flushes it; -1.
 int print_message(const char *text);

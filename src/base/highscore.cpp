@@ -13,7 +13,6 @@ namespace {
 // highscore_count entries and the spare one after them, used while adding.
 std::vector<HIGHSCORE_ENTRY> table;
 int highscore_count = 0;
-std::string highscore_file;
 
 // Stable, so that a table already in order keeps its order of equal scores.
 void sort_entries(int n)
@@ -26,13 +25,10 @@ void sort_entries(int n)
 
 void read_entries()
 {
-    push_config_state();
-    read_settings_file(highscore_file.c_str());
     for (int i = 0; i < highscore_count; i++) {
         table[i].name = settings_highscore_name(i);
         table[i].score = settings_highscore_score(i);
     }
-    pop_config_state();
 }
 
 // Into the current configuration, then to disk at once so a crash loses nothing.
@@ -50,11 +46,10 @@ int last_score()
 
 } // namespace
 
-void highscore_load(int count, const char *file)
+void highscore_load(int count)
 {
     highscore_count = std::max(count, 0);
     table.assign(highscore_count + 1, HIGHSCORE_ENTRY{"", 0});
-    highscore_file = file ? file : "";
     read_entries();
     sort_entries(highscore_count);
 }

@@ -13,9 +13,10 @@ struct HIGHSCORE_ENTRY {
     int score;
 };
 
-// Reads count entries from the settings file; absent keys give "---" and 0.
-// The table is sorted after reading, so a hand-edited section works too.
-void highscore_load(int count, const char *file);
+// Reads count entries from the settings (base/settings.h), the file the run
+// opened; absent keys give "---" and 0. The table is sorted after reading, so
+// a hand-edited section works too.
+void highscore_load(int count);
 // 1 when score beats the last entry, else 0.
 int highscore_qualifies(int score);
 // Enters a qualifying score, writes the table into the current configuration

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/settings_file.h"
+#include "base/settings_lines.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -80,7 +81,7 @@ void write_settings_text(const char *section, const char *key, const char *text)
     for (char &c : clean)
         if (c == '\r' || c == '\n')
             c = ' ';
-    set_config_string(section, key, clean.c_str());
+    set_config_string(section, key, settings_value_as_read(clean).c_str());
     note_settings_write(section, key);
 }
 

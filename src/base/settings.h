@@ -2,8 +2,8 @@
 // "tessera.ini" with every key the game keeps in it. The file's keys stay
 // Allegro's configuration, in memory, for the whole run; each reader asks it
 // afresh, so a value written earlier in the run is seen. Every write is
-// noted for the file, which the game saves at a highscore and at exit
-// (base/settings_file.h).
+// noted for the file, which the game saves where it makes a change and at
+// exit (base/settings_file.h).
 #ifndef APP_SETTINGS_H
 #define APP_SETTINGS_H
 
@@ -60,7 +60,8 @@ void reset_settings();   // built-in values
 void open_settings_file(const char *start_dir);
 const char *settings_file_path();
 // Every text bound for the file goes through here: line breaks become blanks
-// so a value cannot add lines or sections.
+// so a value cannot add lines or sections, and the run reads the text as the
+// next start reads it from the file (without blanks at its ends).
 void write_settings_text(const char *section, const char *key, const char *text);
 
 // [video]

@@ -3,7 +3,9 @@
 #include "base/settings_lines.h"
 
 #include <allegro.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ struct SETTINGS_FILE {
     std::string target;   // what a save replaces: through a symlink, its target
     bool exists = false;
     mode_t mode = 0;      // the file's, kept by a save
+    gid_t group = 0;      // the same, where the saver belongs to it
     SETTINGS_TEXT text;
     std::vector<SETTINGS_WRITE> writes;
     bool told = false;    // of a failed save
@@ -98,6 +101,56 @@ bool refuse_large_file(const char *path)
     return true;
 }
 
+// A save's temporary file is the target's name, this mark and mkostemp's six
+// letters: a name no player gives a file, which a later start may remove.
+const char SAVE_MARK[] = ".tessera-save-";
+const size_t SAVE_LETTERS = 6;
+
+bool save_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool temp_name_of(const std::string &name, const std::string &base)
+{
+    std::string stem = base + SAVE_MARK;
+    if (name.size() != stem.size() + SAVE_LETTERS || name.compare(0, stem.size(), stem) != 0)
+        return false;
+    for (size_t i = stem.size(); i < name.size(); i++)
+        if (!save_letter(name[i]))
+            return false;
+    return true;
+}
+
+// Removes what killed saves of target left: the running user's regular files
+// of a temporary name that no save holds locked (a game started beside a
+// running one leaves the other's save alone). Nothing else is opened.
+void remove_stale_saves(const std::string &target)
+{
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = target.substr(slash + 1);
+    DIR *d = opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent *e = readdir(d)) {
+        struct stat st, held;
+        if (!temp_name_of(e->d_name, base) ||
+            fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        int fd = openat(dirfd(d), e->d_name,
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            held.st_ino == st.st_ino && held.st_dev == st.st_dev)
+            unlinkat(dirfd(d), e->d_name, 0);
+        close(fd);
+    }
+    closedir(d);
+}
+
 // The name a save replaces: a symlink's target, so that the link stays.
 std::string save_target(const char *path)
 {
@@ -138,6 +191,16 @@ void sync_folder(const std::string &path)
     }
 }
 
+// The replaced file's group where the saver belongs to it (fchown refuses
+// it elsewhere); else the temporary file's own, as a new file's.
+gid_t keep_group(int fd)
+{
+    struct stat st;
+    if (file.exists && fchown(fd, (uid_t)-1, file.group) == 0)
+        return file.group;
+    return fstat(fd, &st) == 0 ? st.st_gid : file.group;
+}
+
 // A temporary file beside the target, written whole and synced, then renamed
 // over it. 0, or the errno of the step that failed, with the target as it
 // was and no temporary file left.
@@ -145,25 +208,29 @@ int replace_file(const std::string &data)
 {
     if (file.exists && faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
-    std::string temp = file.target + ".XXXXXX";
+    std::string temp = file.target + SAVE_MARK + std::string(SAVE_LETTERS, 'X');
     int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
         return errno;
+    // Locked until renamed, so that a start beside this run leaves it.
+    flock(fd, LOCK_EX);
+    gid_t group = keep_group(fd);
     mode_t mode = file.exists ? file.mode : new_file_mode();
     int error = fchmod(fd, mode) != 0 ? errno : write_all(fd, data);
     if (!error && fsync(fd) != 0)
         error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
     if (!error && rename(temp.c_str(), file.target.c_str()) != 0)
         error = errno;
-    if (error) {
+    if (error)
         unlink(temp.c_str());
+    // The data is on disk since the fsync: what close says changes nothing.
+    close(fd);
+    if (error)
         return error;
-    }
     sync_folder(file.target);
     file.exists = true;
     file.mode = mode;
+    file.group = group;
     return 0;
 }
 
@@ -173,12 +240,14 @@ void use_settings_file(const char *path)
 {
     file = SETTINGS_FILE{};
     file.target = save_target(path);
+    remove_stale_saves(file.target);
     std::string bytes;
     struct stat st;
     switch (read_bounded(path, bytes, st)) {
     case FILE_READ:
         file.savable = file.exists = true;
         file.mode = st.st_mode & 07777;
+        file.group = st.st_gid;
         break;
     case FILE_ABSENT:
         file.savable = true;
@@ -197,14 +266,6 @@ void use_settings_file(const char *path)
     }
     file.text = parse_settings(std::move(bytes));
     give_allegro(file.text);
-}
-
-void read_settings_file(const char *path)
-{
-    std::string bytes;
-    struct stat st;
-    read_bounded(path, bytes, st);
-    give_allegro(parse_settings(std::move(bytes)));
 }
 
 void note_settings_write(const char *section, const char *key)

@@ -250,6 +250,16 @@ std::string settings_value(const SETTINGS_TEXT &text, const SETTINGS_LINE &line)
     return decode(text.bytes, line.value_begin, line.value_end);
 }
 
+std::string settings_value_as_read(const std::string &text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && (blank(text[begin]) || text[begin] == '='))
+        begin++;
+    while (end > begin && blank(text[end - 1]))
+        end--;
+    return text.substr(begin, end - begin);
+}
+
 const SETTINGS_LINE *find_setting(const SETTINGS_TEXT &text, const std::string &section,
                                   const std::string &key)
 {
@@ -273,18 +283,18 @@ std::string write_settings(const SETTINGS_TEXT &t, const std::vector<SETTINGS_WR
     std::vector<std::string> at_start;
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     for (const SETTINGS_WRITE &w : writes) {
-        std::string section = bracketed(w.section);
-        std::vector<size_t> found = key_lines(t, section, w.key, w.value.empty());
-        if (w.value.empty()) {
+        std::string section = bracketed(w.section), value = settings_value_as_read(w.value);
+        std::vector<size_t> found = key_lines(t, section, w.key, value.empty());
+        if (value.empty()) {
             for (size_t i : found)
                 edits[i].remove = true;
         } else if (!found.empty()) {
-            if (settings_value(t, t.lines[found[0]]) != w.value) {
+            if (settings_value(t, t.lines[found[0]]) != value) {
                 edits[found[0]].replace = true;
-                edits[found[0]].value = encode(w.value, t.utf8);
+                edits[found[0]].value = encode(value, t.utf8);
             }
         } else {
-            std::string line = encode(w.key, t.utf8) + " = " + encode(w.value, t.utf8);
+            std::string line = encode(w.key, t.utf8) + " = " + encode(value, t.utf8);
             size_t at = section_end(t, section);
             if (at != NONE) {
                 edits[at].after.push_back(line);

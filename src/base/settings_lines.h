@@ -56,18 +56,21 @@ std::string allegro_settings_text(const SETTINGS_TEXT &text);
 // The text of a name or value as the game reads it.
 std::string settings_name(const SETTINGS_TEXT &text, const SETTINGS_LINE &line);
 std::string settings_value(const SETTINGS_TEXT &text, const SETTINGS_LINE &line);
+// The text as the reader reads it back from "key = text": without the blanks
+// around it and the '=' before it.
+std::string settings_value_as_read(const std::string &text);
 // The line Allegro reads for the key, or null.
 const SETTINGS_LINE *find_setting(const SETTINGS_TEXT &text, const std::string &section,
                                   const std::string &key);
 // Adds the write, in place of an earlier one of the same key.
 void add_settings_write(std::vector<SETTINGS_WRITE> &writes, SETTINGS_WRITE write);
-// The file with each key's value as written, one write a key: a changed value
-// replaces the old one within its line, an empty one takes out every line of
-// the key (only its value where the line ends around it would join), a new
-// key goes after the last key line of the first part of its section, and a
-// new section at the end. Every other byte stays, and new text takes the
-// file's line end (the next line's where the file's would join it) and
-// encoding.
+// The file with each key's value as written, one write a key, each value as
+// the reader reads it back: a changed value replaces the old one within its
+// line, an empty one takes out every line of the key (only its value where
+// the line ends around it would join), a new key goes after the last key
+// line of the first part of its section, and a new section at the end. Every
+// other byte stays, and new text takes the file's line end (the next line's
+// where the file's would join it) and encoding.
 std::string write_settings(const SETTINGS_TEXT &text, const std::vector<SETTINGS_WRITE> &writes);
 
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "base/settings_file.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "game/commands.h"
@@ -296,5 +297,6 @@ int game_setup_screen()
         return 0;
     }
     start_game_from_lobby();
+    save_settings_file();
     return 1;
 }

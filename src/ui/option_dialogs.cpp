@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/settings_file.h"
 #include "audio/sound.h"
 #include "display/theme.h"
 #include "ui/dialog_lists.h"
@@ -167,6 +168,7 @@ void display_options_dialog()
     if (popup_screen_dialog(dlg_display, -1) != ROW_OK)
         return;
     store_display_rows(dlg_display);
+    save_settings_file();
     tell_if_for_next_start(dlg_display);
 }
 
@@ -186,6 +188,7 @@ void sound_options_dialog()
     }
     write_sound_volumes(get_digi_volume(), get_music_volume());
     store_digmid_choice(box, patches);
+    save_settings_file();
     set_sound_volume(get_sound_volume());
     set_music_volume(get_music_volume());
 }
@@ -203,6 +206,7 @@ int choose_theme(const char *path)
 {
     if (is_theme_file(path)) {
         write_theme(path);
+        save_settings_file();
         theme_of_games = path;
         return 0;
     }

@@ -626,11 +626,13 @@ full-disk)
     # The issue's file, 4 KB with Latin-1 names, on a 64 KiB file system
     # that is full (run with a mount namespace of its own): the save cannot
     # be written, so the file stays byte for byte, nothing is left beside
-    # it, and the player is told.
+    # it, and the player is told. The volume stands near the top, so that a
+    # file rewritten in place would differ within the bytes it got back.
     mkdir "$dir/disk"
     mount -t tmpfs -o size=64k tmpfs "$dir/disk" 2>/dev/null || { echo "skipped: no mount"; exit 77; }
     {
         cat "$dir/tessera.ini"
+        printf '[sound]\ndigi_volume = 200\n'
         printf '[network]\nnickname = Zo\353e\nserver = 127.0.0.1\n[highscore]\n'
         for i in 0 1 2 3 4 5 6 7 8 9; do printf 'name%d = J\374rgen M\374ller\nscore%d = %d\n' $i $i $((90 - i)); done
         i=0
@@ -647,6 +649,66 @@ full-disk)
     wait_message && grep -q "could not be saved" "$dir/xmessage.txt" ||
         fail "the player was not told: $(cat "$dir/xmessage.txt" 2>/dev/null)"
     umount "$dir/disk"
+    ;;
+signals)
+    # A volume changed and Ok'd is in the file at once, so a run that a
+    # signal ends keeps it: SIGTERM, SIGINT (Ctrl-C), SIGQUIT and SIGHUP (the
+    # terminal closed) end the run as a Quit does, SIGKILL where it is. A
+    # SIGINT ignored when the game started, as a script's background job
+    # gets it, stays ignored: the game goes on to its Quit. No run leaves a
+    # temporary file or a word of a crash.
+    base=$(cat "$dir/tessera.ini")
+    for round in TERM INT QUIT HUP KILL INT-ignored; do
+        printf '%s\n[sound]\ndigi_volume = 200\n' "$base" >"$dir/tessera.ini"
+        signal=${round%-ignored}
+        case $round in
+        INT-ignored) run_as="env --ignore-signal=INT" ;;
+        KILL) run_as= ;;
+        *) run_as="env --default-signal=$signal" ;;   # a script's job may ignore it
+        esac
+        start
+        click $OPTIONS
+        click $OPT_SOUND
+        click 274 282          # the left end of the digital volume
+        click 322 378          # Ok
+        expect_setting sound digi_volume 0
+        click $OPT_RETURN
+        shot "$round"
+        if [ "$round" = INT-ignored ]; then
+            ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$pid/status")
+            [ $((0x$ignored & 2)) -ne 0 ] || fail "SIGINT is not ignored: SigIgn $ignored"
+            kill -INT "$pid"
+            last_click $QUIT
+        elif [ "$round" = KILL ]; then
+            kill -KILL "$pid"
+            wait "$pid"
+            status=$?
+            pid=
+            [ $status -eq 137 ] || fail "SIGKILL: exit status $status"
+        else
+            kill -"$signal" "$pid"
+            finish
+        fi
+        expect_setting sound digi_volume 0
+        left=$(ls -A "$dir" | grep '^tessera\.ini.')
+        [ -z "$left" ] || fail "$round left $left"
+        ! grep -q "due to signal" "$dir/err" || fail "$round: $(cat "$dir/err")"
+    done
+    run_as=
+    # The lobby's Start writes the rules and tile sets: a game killed at
+    # once keeps them.
+    start -nosound
+    click $NEW_GAME
+    key l                  # "Local game": the lobby
+    click 253 152          # the "Standard" tiles
+    click 703 423          # Start: the game
+    shot game
+    kill -KILL "$pid"
+    wait "$pid"
+    pid=
+    expect_setting tileset Standard 1
+    expect_setting pawns peasants 7
+    expect_setting score tradegoods 10
     ;;
 unreadable)
     # A tessera.ini the player's user may write but not read (mode 200),

@@ -60,7 +60,7 @@ protected:
                     std::to_string(1000 - i) + "\n";
         std::ofstream(file) << text;
         set_config_file(file.c_str());
-        highscore_load(10, file.c_str());
+        highscore_load(10);
     }
 
     static void TearDownTestSuite() { temp_dir::remove("highscore_draw", dir); }

@@ -1,10 +1,12 @@
 #include "base/highscore.h"
+#include "base/settings.h"
 #include "base/settings_file.h"
 #include "ui/temp_dir.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -37,8 +39,14 @@ protected:
     void open(const std::string &text)
     {
         std::ofstream(file, std::ios::binary) << text;
+        reload();
+    }
+
+    // A next start: the table as the file holds it.
+    void reload()
+    {
         use_settings_file(file.c_str());
-        highscore_load(10, file.c_str());
+        highscore_load(10);
     }
 
     std::string on_disk() const
@@ -108,13 +116,37 @@ TEST_F(Highscore, AddSavesTheTableAndNothingElse)
                          "score0 = 20\r\nname1 = Bo\r\nscore1 = 9\r\n");
 }
 
+// A file the player filled to 64 KiB still takes the keys the game writes:
+// a full table of long names, and a key for each of many tile sets.
+TEST_F(Highscore, AFileOf64KiBTakesAFullTableAndTheTileSets)
+{
+    std::string file = "[video]\nwidth = 1024\n";
+    while (file.size() < (64 << 10))
+        file += "; " + std::string(std::min<size_t>(60, (64 << 10) - file.size() - 3), 'x') + "\n";
+    ASSERT_EQ(file.size(), 64u << 10);
+    open(file);
+    for (int i = 0; i < 10; i++)
+        highscore_add((std::to_string(i) + std::string(126, 'n')).c_str(), 100 + i);
+    for (int i = 0; i < 200; i++)
+        write_tileset_chosen(("Tile set number " + std::to_string(1000 + i)).c_str(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_settings_file(), 0);
+    std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(told, "");
+    reload();
+    EXPECT_EQ(highscore_score(0), 109);
+    EXPECT_EQ(std::string(highscore_name(9)), "0" + std::string(126, 'n'));
+    EXPECT_EQ(settings_tileset_chosen("Tile set number 1199"), 1);
+    EXPECT_EQ(on_disk().compare(0, file.size(), file), 0) << "the player's lines changed";
+}
+
 TEST_F(Highscore, LineBreakInANameAddsNoLineToTheFile)
 {
     open("");
     highscore_add("Eve\n[video]\nwidth = 1", 9);
     std::string disk = on_disk();
     EXPECT_EQ(disk.find("\n[video]"), std::string::npos) << disk;
-    highscore_load(10, file.c_str());
+    reload();
     EXPECT_EQ(highscore_score(0), 9);
     EXPECT_EQ(std::string(highscore_name(0)).find('\n'), std::string::npos);
 }
@@ -128,7 +160,7 @@ TEST_F(Highscore, AddKeepsTenInOrderAndDropsTheLowest)
     EXPECT_EQ(scores(), (std::vector<int>{100, 90, 80, 70, 60, 55, 50, 40, 30, 20}));
     EXPECT_STREQ(highscore_name(5), "p55");
 
-    highscore_load(10, file.c_str());
+    reload();
     EXPECT_EQ(scores(), (std::vector<int>{100, 90, 80, 70, 60, 55, 50, 40, 30, 20}));
     EXPECT_STREQ(highscore_name(9), "p20");
 }
@@ -177,11 +209,11 @@ TEST_F(Highscore, CompareIsDescendingWithoutOverflow)
 TEST_F(Highscore, ReloadReplacesTheTableAndTheCount)
 {
     open("[highscore]\nname0 = x\nscore0 = 1\n");
-    highscore_load(3, file.c_str());
+    highscore_load(3);
     EXPECT_STREQ(highscore_name(0), "x");
     EXPECT_STREQ(highscore_name(2), "---");
     EXPECT_EQ(highscore_name(3), nullptr);
-    highscore_load(0, file.c_str());
+    highscore_load(0);
     EXPECT_EQ(highscore_qualifies(100), 0);
     highscore_add("nobody", 100);
     EXPECT_EQ(highscore_name(0), nullptr);

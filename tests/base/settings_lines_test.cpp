@@ -157,6 +157,28 @@ TEST(SettingsLines, WrittenTextTakesTheFilesEncodingAndReadsBack)
     }
 }
 
+// A value is written as the reader reads it back: blanks at its ends and an
+// '=' before it are not kept, so a value written again and again, each time
+// into the file the last write made, changes the file once and never grows
+// it.
+TEST(SettingsLines, AValueIsWrittenAsItReadsBack)
+{
+    struct { const char *value, *read; } cases[] = {
+        {"Ann ", "Ann"}, {" Ann", "Ann"}, {"\tAnn \f\v", "Ann"}, {"= Ann", "Ann"},
+        {"Ann  Lee ", "Ann  Lee"}, {"Ann = 1", "Ann = 1"}, {"  ", "(none)"},
+    };
+    for (auto &c : cases)
+        for (const char *file : {"[network]\nnickname = Ann\t\n# end\n", "[network]\n"}) {
+            std::string saved = written(file, {{"network", "nickname", c.value}});
+            for (int i = 0; i < 10; i++)
+                EXPECT_EQ(written(saved, {{"network", "nickname", c.value}}), saved)
+                    << c.value << " in " << file;
+            EXPECT_EQ(value_of(saved, "network", "nickname"), c.read) << c.value << " in " << file;
+            std::string as_read = std::string(c.read) == "(none)" ? "" : c.read;
+            EXPECT_EQ(settings_value_as_read(c.value), as_read) << c.value;
+        }
+}
+
 // Writes to the same key fold into the last, as Allegro names keys.
 TEST(SettingsLines, ALaterWriteOfAKeyReplacesTheEarlier)
 {

@@ -5,10 +5,16 @@
 #include "ui/watchdog.h"
 
 #include <allegro.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +69,17 @@ protected:
         allegro_exit();
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
     }
+    // A run in a process of its own (another user's, a killed one): the
+    // status waitpid gives.
+    static int in_child(const std::function<int()> &run)
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(run());
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return status;
+    }
     std::vector<std::string> folder() const
     {
         std::vector<std::string> names;
@@ -71,6 +89,26 @@ protected:
         return names;
     }
 };
+
+// Waits until the process sleeps in an open, as a FIFO's open waits for its
+// other end; false when it ended first.
+bool blocked_in_open(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string open_call = std::to_string(SYS_openat) + " ";
+    for (;;) {
+        std::ifstream stat_file(proc + "/stat"), syscall_file(proc + "/syscall");
+        std::string stat_line, call;
+        if (!std::getline(stat_file, stat_line) || !std::getline(syscall_file, call))
+            return false;
+        size_t state = stat_line.rfind(')') + 2;
+        if (stat_line.compare(state, 1, "Z") == 0)
+            return false;
+        if (stat_line.compare(state, 1, "S") == 0 && call.compare(0, open_call.size(), open_call) == 0)
+            return true;
+        usleep(1000);
+    }
+}
 
 double thread_seconds()
 {
@@ -541,6 +579,152 @@ TEST_F(Settings, WhatCannotBeReadIsNeverWritten)
     }
     close(sock);
     ASSERT_EQ(chdir(here), 0);
+}
+
+// A FIFO in the file's place is never opened, not even to be refused: a
+// process waiting on its other end, to write or to read, still waits after
+// a run that read the settings and saved. Any open of the FIFO would have
+// ended its wait (the kernel lets the waiting open through once the other
+// end was opened, even if it is closed again), so the signal that the test
+// sends afterwards ends the open only where nothing opened it.
+TEST_F(Settings, AFifoIsNeverOpenedNorIsItsWaitingPartnerLetThrough)
+{
+    WATCHDOG watch(HANG_SECONDS, "a run with a FIFO for its settings file did not return");
+    const std::string path = dir + "/tessera.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    struct { const char *partner; int flags; } cases[] = {{"writer", O_WRONLY},
+                                                         {"reader", O_RDONLY}};
+    for (auto &c : cases) {
+        pid_t partner = fork();
+        if (partner == 0) {
+            struct sigaction wake{};
+            wake.sa_handler = [](int) {};
+            sigaction(SIGUSR1, &wake, nullptr);   // no SA_RESTART: the open ends
+            _exit(open(path.c_str(), c.flags) < 0 && errno == EINTR ? 0 : 1);
+        }
+        if (!blocked_in_open(partner)) {
+            kill(partner, SIGKILL);
+            waitpid(partner, nullptr, 0);
+            FAIL() << "the " << c.partner << " never waited on the FIFO";
+        }
+        testing::internal::CaptureStdout();
+        open_settings_file(dir.c_str());
+        read_video_settings();
+        write_sound_volumes(5, 6);
+        EXPECT_EQ(save_settings_file(), 0) << c.partner;
+        testing::internal::GetCapturedStdout();
+        kill(partner, SIGUSR1);
+        int status = -1;
+        waitpid(partner, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the waiting " << c.partner << " was let through";
+    }
+}
+
+// A save by another member of the file's group keeps its group and mode, so
+// that the owner's next save is not refused; a saver outside the group gives
+// the file its own group, as a new file would. Users and groups by number,
+// in processes of their own.
+TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as other users";
+    const gid_t shared = 61000;
+    const std::string path = dir + "/tessera.ini";
+    write_file("[sound]\ndigi_volume = 1\n");
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chown(path.c_str(), 61001, shared), 0);
+    struct { uid_t user; gid_t group; bool in_shared; mode_t mode; gid_t saved_group; } cases[] = {
+        {61002, 61002, true, 0664, shared},   // another member
+        {61001, 61001, true, 0664, shared},   // the owner, after it
+        {61003, 61003, false, 0666, 61003},   // not a member
+    };
+    int volume = 10;
+    for (auto &c : cases) {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        volume++;
+        int status = in_child([&] {
+            if (setgroups(c.in_shared ? 1 : 0, &shared) != 0 ||
+                setresgid(c.group, c.group, c.group) != 0 || setresuid(c.user, c.user, c.user) != 0)
+                return 2;
+            open_settings_file(dir.c_str());
+            write_sound_volumes(volume, 1);
+            return save_settings_file() == 0 ? 0 : 1;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "user " << c.user;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.user);
+        EXPECT_EQ(st.st_gid, c.saved_group) << "user " << c.user;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "user " << c.user;
+        EXPECT_EQ(read_file(), "[sound]\ndigi_volume = " + std::to_string(volume) +
+                                   "\nmidi_volume = 1\n") << "user " << c.user;
+    }
+}
+
+// A save killed between its temporary file and the rename (here by the file
+// size limit, as it writes) leaves that file; the next start removes it and
+// no file of a player's, whatever its name looks like, nor the temporary
+// file of a save that still runs (it holds its file locked).
+TEST_F(Settings, TheNextStartRemovesWhatAKilledSaveLeft)
+{
+    const std::string kept = "[sound]\ndigi_volume = 1\n";
+    write_file(kept);
+    int status = in_child([&] {
+        open_settings_file(dir.c_str());
+        write_sound_volumes(5, 6);
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &none);
+        save_settings_file();
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    std::vector<std::string> left = folder();
+    ASSERT_EQ(left.size(), 2u) << "the killed save left no file";
+
+    const char *players[] = {"tessera.ini.bak", "tessera.ini.Ab12Cd", "tessera.ini.tessera-save-",
+                             "tessera.ini.tessera-save-Ab12C", "tessera.ini.tessera-save-Ab12Cde",
+                             "tessera.ini.tessera-save-Ab12C.", "other.ini.tessera-save-Ab12Cd"};
+    for (const char *name : players)
+        std::ofstream(dir + "/" + name) << "mine";
+    std::filesystem::create_directory(dir + "/tessera.ini.tessera-save-Folder");
+    ASSERT_EQ(symlink("tessera.ini.bak", (dir + "/tessera.ini.tessera-save-Linked").c_str()), 0);
+    const std::string running = dir + "/tessera.ini.tessera-save-Runnin";
+    int held = open(running.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::vector<std::string> expected(std::begin(players), std::end(players));
+    for (const char *name : {"tessera.ini", "tessera.ini.tessera-save-Folder",
+                             "tessera.ini.tessera-save-Linked", "tessera.ini.tessera-save-Runnin"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    open_settings_file(dir.c_str());
+    EXPECT_EQ(folder(), expected);
+    EXPECT_EQ(read_file(), kept);
+    close(held);
+}
+
+// A text is saved and read as the next start reads it: the blanks at its
+// ends go, the run reads it so too, and saving it again and again does not
+// change the file.
+TEST_F(Settings, ATextWithBlanksReadsTheSameInTheRunAndAfterIt)
+{
+    std::string saved;
+    for (int run = 0; run < 10; run++) {
+        open_settings_file(dir.c_str());
+        write_network_settings(" host", "Ann ", 2);
+        char nickname[64] = "", server[64] = "";
+        read_network_nickname(nickname, sizeof nickname);
+        read_network_server(server, sizeof server);
+        EXPECT_STREQ(nickname, "Ann") << run;
+        EXPECT_STREQ(server, "host") << run;
+        end_run();
+        if (run == 0)
+            saved = read_file();
+        EXPECT_EQ(read_file(), saved) << run;
+    }
+    EXPECT_EQ(saved, "[network]\nserver = host\nnickname = Ann\ntype = 2\n");
 }
 
 // An exit on a fatal error, while Allegro is up, saves what the run wrote.

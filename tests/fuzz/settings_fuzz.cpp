@@ -87,7 +87,7 @@ std::string read_everything()
     for (int value : score_settings)
         check(value >= 0 && value <= SCORE_VALUE_MAX);
     settings_tileset_chosen("Big River");
-    highscore_load(10, settings_file_path());
+    highscore_load(10);
     for (int i = 0; i < 10; i++)
         highscore_name(i);
     return nickname;

@@ -56,7 +56,7 @@ protected:
         set_color_depth(32);
         std::string scores = std::string(here) + "/game_flow_scores.ini";
         use_fresh_settings(scores);
-        highscore_load(10, scores.c_str());
+        highscore_load(10);
         set_view_layout(800, 600, 8, 12);
         mouse_x = mouse_y = mouse_b = 0;
     }

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/settings.h"
+#include "base/settings_file.h"
 #include "display/colours.h"
 #include "display/screen.h"
 #include "net/session/netlayer.h"
@@ -62,6 +63,7 @@ void network_options_dialog(char *server, char *nickname, int *type)
     *type = r == ROW_OK ? dlg_network[ROW_TYPES].d1 : -1;
     font = saved;
     write_network_settings(server, nickname, *type);
+    save_settings_file();
 }
 
 namespace {

@@ -389,7 +389,7 @@ TEST_F(ReadableScreens, ShadowsAndOutlinesDoNotCount)
 // view and the choice of game, reached as a player reaches them.
 TEST_F(ReadableScreens, MainMenuOptionsHighscoreAndGameType)
 {
-    highscore_load(10, "readable_screens.ini");
+    highscore_load(10);
     highscore_add("Ada", 321);
     highscore_add("Bartholomew", 97);
     std::vector<PICTURE> pictures = run_scripted([] { main_menu(); }, {

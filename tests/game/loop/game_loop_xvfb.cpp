@@ -54,7 +54,7 @@ void start_program()
     use_update_method(UPDATE_DOUBLE_BUFFER);
     chat_font = get_dialog_font();
     set_view_layout(SCREEN_W, SCREEN_H, text_height(font), text_height(chat_font));
-    highscore_load(10, "game_loop_scores.ini");
+    highscore_load(10);
     install_game_timer(25);
 }
 
