@@ -25,6 +25,7 @@ struct SETTINGS_FILE {
     std::string target;   // what a save replaces: through a symlink, its target
     bool exists = false;
     mode_t mode = 0;      // the file's, kept by a save
+    uid_t owner = 0;      // the same, where the saver is root
     gid_t group = 0;      // the same, where the saver belongs to it
     SETTINGS_TEXT text;
     std::vector<SETTINGS_WRITE> writes;
@@ -191,12 +192,15 @@ void sync_folder(const std::string &path)
     }
 }
 
-// The replaced file's group where the saver belongs to it (fchown refuses
-// it elsewhere); else the temporary file's own, as a new file's.
-gid_t keep_group(int fd)
+// The replaced file's owner where the saver may give it (root may: a save
+// under sudo leaves the player's file the player's) and its group where the
+// saver belongs to it (fchown refuses them elsewhere); else the temporary
+// file's own, as a new file's.
+gid_t keep_owners(int fd)
 {
     struct stat st;
-    if (file.exists && fchown(fd, (uid_t)-1, file.group) == 0)
+    if (file.exists && (fchown(fd, file.owner, file.group) == 0 ||
+                        fchown(fd, (uid_t)-1, file.group) == 0))
         return file.group;
     return fstat(fd, &st) == 0 ? st.st_gid : file.group;
 }
@@ -214,7 +218,7 @@ int replace_file(const std::string &data)
         return errno;
     // Locked until renamed, so that a start beside this run leaves it.
     flock(fd, LOCK_EX);
-    gid_t group = keep_group(fd);
+    gid_t group = keep_owners(fd);
     mode_t mode = file.exists ? file.mode : new_file_mode();
     int error = fchmod(fd, mode) != 0 ? errno : write_all(fd, data);
     if (!error && fsync(fd) != 0)
@@ -247,6 +251,7 @@ void use_settings_file(const char *path)
     case FILE_READ:
         file.savable = file.exists = true;
         file.mode = st.st_mode & 07777;
+        file.owner = st.st_uid;
         file.group = st.st_gid;
         break;
     case FILE_ABSENT:

@@ -625,7 +625,7 @@ TEST_F(Settings, AFifoIsNeverOpenedNorIsItsWaitingPartnerLetThrough)
 // that the owner's next save is not refused; a saver outside the group gives
 // the file its own group, as a new file would. Users and groups by number,
 // in processes of their own.
-TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
+TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToItAndRootKeepsItsOwner)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as other users";
@@ -634,10 +634,18 @@ TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
     write_file("[sound]\ndigi_volume = 1\n");
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
     ASSERT_EQ(chown(path.c_str(), 61001, shared), 0);
-    struct { uid_t user; gid_t group; bool in_shared; mode_t mode; gid_t saved_group; } cases[] = {
-        {61002, 61002, true, 0664, shared},   // another member
-        {61001, 61001, true, 0664, shared},   // the owner, after it
-        {61003, 61003, false, 0666, 61003},   // not a member
+    struct {
+        uid_t user;
+        gid_t group;
+        bool in_shared;
+        mode_t mode;
+        uid_t saved_user;
+        gid_t saved_group;
+    } cases[] = {
+        {61002, 61002, true, 0664, 61002, shared},   // another member
+        {61001, 61001, true, 0664, 61001, shared},   // the owner, after it
+        {61003, 61003, false, 0666, 61003, 61003},   // not a member
+        {0, 0, false, 0644, 61003, 61003},           // root, as with sudo
     };
     int volume = 10;
     for (auto &c : cases) {
@@ -654,7 +662,7 @@ TEST_F(Settings, ASaveKeepsTheFilesGroupWhereTheSaverBelongsToIt)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "user " << c.user;
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, c.user);
+        EXPECT_EQ(st.st_uid, c.saved_user) << "user " << c.user;
         EXPECT_EQ(st.st_gid, c.saved_group) << "user " << c.user;
         EXPECT_EQ(st.st_mode & 07777, c.mode) << "user " << c.user;
         EXPECT_EQ(read_file(), "[sound]\ndigi_volume = " + std::to_string(volume) +
