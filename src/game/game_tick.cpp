@@ -26,6 +26,7 @@ namespace {
 int end_turn_sent;
 void (*game_over_hook)();
 void (*start_met_hook)();
+int back_at_game_end = 1;
 
 int mover_player()
 {
@@ -105,7 +106,7 @@ void end_game()
         game_over_hook();
     // A game the host left runs on among its clients, and only they see it
     // end; the host's next start waits for each seat to say it plays no more.
-    if (networked && !is_host)
+    if (networked && !is_host && back_at_game_end)
         send_command("/BACK");
 }
 
@@ -233,6 +234,11 @@ void reset_game_tick()
 void set_game_over_hook(void (*hook)())
 {
     game_over_hook = hook;
+}
+
+void set_back_at_game_end(int tell)
+{
+    back_at_game_end = tell;
 }
 
 void set_start_met_hook(void (*hook)())

@@ -422,6 +422,7 @@ int run_headless_session(const HEADLESS_PEER &peer)
     set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0, nullptr});
     set_game_over_hook(print_result);
     set_start_met_hook(esc_as_start_comes);
+    set_back_at_game_end(!plan.no_back);
     network_open(nullptr);
     net_driver_type = driver_index(plan.driver);
     std::snprintf(server_address, sizeof server_address, "%s", plan.address.c_str());

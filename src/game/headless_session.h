@@ -39,6 +39,7 @@ struct HEADLESS_PEER {
     // client: on the final scores of the game of the ways of leaving until the
     // host's next start comes, and ESC as it does
     bool esc_on_start = false;
+    bool no_back = false;         // client: no "/BACK" at its game's end, as an older peer
     int stay_after_goodbye = 0;   // client: staying, also this many seconds past the host's goodbye
     int stayers = 0;              // host: clients of a game that ended and stay on its scores
     // client: on the final scores of its first game until somebody new joins

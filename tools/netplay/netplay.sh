@@ -35,7 +35,7 @@
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak, linger-join, join-at-start,
 #   scores-stay, scores-stay-one, scores-after-bye, host-esc-stay,
-#   esc-at-start, esc-at-start-lossy; for dead, frozen and slow peers
+#   host-esc-stay-old, esc-at-start, esc-at-start-lossy; for dead, frozen and slow peers
 #   clients-killed, lobby-killed, client-frozen, frozen-kept, slow-resend;
 #   for a stranger's flood flood (-f client). The host is told how many
 #   clients plan --stay-on-scores or --esc-on-start (--stayers): it does
@@ -96,6 +96,10 @@ scenario() {
     # that game's final scores: the game's end frees the host's Start, and
     # the next game brings that client in.
     host-esc-stay) games=2 clients=2; plan p "0 --esc-after 4 --in-game 1"; plan p "1 --stay-on-scores" ;;
+    # The same with a client that says nothing when that game ends, as an
+    # older peer: the host starts once that game has had no move for the
+    # bound (30 s), and the start brings the client in.
+    host-esc-stay-old) scenario host-esc-stay; plan p "1 --no-back" ;;
     # Clients press ESC on the final scores of game 1 before the host's next
     # start (seat 2: the host waits for it), as the start comes to them
     # (seat 1: its leave crosses the start, so it is out of game 2 on every
@@ -156,7 +160,7 @@ join() {
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
 scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye host-esc-stay"
-scenarios="$scenarios esc-at-start esc-at-start-lossy"
+scenarios="$scenarios host-esc-stay-old esc-at-start esc-at-start-lossy"
 scenarios="$scenarios flood"
 if [ $# -gt 0 ]; then
     eval name=\${$#}

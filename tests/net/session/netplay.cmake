@@ -10,7 +10,7 @@ set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
 # With a 20 ms resend interval, so that losses cost little time.
 set(netplay_fast_resend plain ipx host-esc quit-second leave-eturn early-start host-killed
                         linger-join join-at-start scores-stay scores-stay-one scores-after-bye
-                        host-esc-stay esc-at-start esc-at-start-lossy)
+                        host-esc-stay host-esc-stay-old esc-at-start esc-at-start-lossy)
 # At the shipped interval (or their own): loss, dead, frozen and slow peers,
 # each dead one seen to go within 15 s and no live one dropped.
 set(netplay_own_resend lossy client-killed clients-killed lobby-killed client-frozen frozen-kept
