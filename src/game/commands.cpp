@@ -228,6 +228,8 @@ void leave(const char *args)
         return;
     int seat = number - 1;
     seats[seat].active = 0;
+    if (seat == local_player)
+        leave_pending = 0;
     if (seat != current_player)
         return;
     pass_turn(seat);

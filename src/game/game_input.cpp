@@ -263,6 +263,7 @@ void leave_game()
     game_started = 0;
     if (local_is_mover())
         send_end_turn();
+    leave_pending = -1;
     send_with_number("/LEAV", local_player + 1);
     if (networked && is_host)
         host_left_game(game_over);

@@ -25,6 +25,8 @@ namespace {
 // A client's "/eturn" on its way to the host and back.
 int end_turn_sent;
 void (*game_over_hook)();
+void (*start_met_hook)();
+int back_at_game_end = 1;
 
 int mover_player()
 {
@@ -104,7 +106,7 @@ void end_game()
         game_over_hook();
     // A game the host left runs on among its clients, and only they see it
     // end; the host's next start waits for each seat to say it plays no more.
-    if (networked && !is_host)
+    if (networked && !is_host && back_at_game_end)
         send_command("/BACK");
 }
 
@@ -164,8 +166,13 @@ void poll_client()
         std::fflush(stdout);
         if (starts_next_game(receive_buffer)) {
             client_put_back(receive_buffer, length);
-            send_command("/BACK");
-            end_game_loop();
+            if (start_met_hook)
+                start_met_hook();
+            // Unless the hook left the game: its "/LEAV" tells the host.
+            if (!game_loop_ended) {
+                send_command("/BACK");
+                end_game_loop();
+            }
             return;
         }
         run_received_command(receive_buffer);
@@ -227,6 +234,16 @@ void reset_game_tick()
 void set_game_over_hook(void (*hook)())
 {
     game_over_hook = hook;
+}
+
+void set_back_at_game_end(int tell)
+{
+    back_at_game_end = tell;
+}
+
+void set_start_met_hook(void (*hook)())
+{
+    start_met_hook = hook;
 }
 
 void game_tick()

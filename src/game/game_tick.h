@@ -37,3 +37,12 @@ void reset_game_tick();
 // Called once when the deck runs out, with the final scores in place and
 // before any later command (a headless peer prints the game then).
 void set_game_over_hook(void (*hook)());
+
+// Whether a client tells its host "/BACK" when its game ends (1, as it
+// starts); a headless peer plays an older one, which does not.
+void set_back_at_game_end(int tell);
+
+// Called when a client still in a game meets the host's next start, before
+// it leaves that game for it; a hook that leaves the game itself (a headless
+// peer's ESC at that moment) sends no "/BACK".
+void set_start_met_hook(void (*hook)());

@@ -50,6 +50,7 @@ const char *left_why;      // set by the peer's own way of leaving
 bool leaving_session;
 int seen_present[SEAT_COUNT];
 bool host_loss_told;
+bool seatless_told;
 steady::time_point goodbye_heard;   // when a staying client first saw the session closed
 
 void print_message(const char *text)
@@ -190,6 +191,15 @@ bool lobby_done()
            (is_host ? plan.start_early || clients_through() : game_started != 0);
 }
 
+// The host's start that the lobby let pass is of a game this client is out
+// of, since it left as it came: counted as played, as its own leaving.
+void let_start_pass()
+{
+    games_started++;
+    games_meant++;
+    std::printf("left game %d: started as it left\n", games_started);
+}
+
 int headless_lobby()
 {
     prepare_lobby();
@@ -199,7 +209,10 @@ int headless_lobby()
             random_seed = static_cast<int>(plan.seed + games_started);
     }
     for (bool open = false;;) {
+        int sat_out = sat_out_starts();
         lobby_role_step();
+        if (sat_out_starts() != sat_out)
+            let_start_pass();
         sync_lobby();
         note_changes();
         // Open to newcomers: the last game is over, or everyone is back.
@@ -247,10 +260,15 @@ void bot_step()
     }
 }
 
+bool in_event_game()
+{
+    return games_started == (plan.event_game ? plan.event_game : plan.games);
+}
+
 bool event_due(int kind)
 {
     int turn = plan.event_turn[kind];
-    if (turn < 0 || games_started != (plan.event_game ? plan.event_game : plan.games))
+    if (turn < 0 || !in_event_game())
         return false;
     bool holds_tile = hand[current_player] != -1 && !tile_placed &&
                       (plan.any_turn || current_player == local_player);
@@ -302,7 +320,26 @@ bool staying_on_scores()
             goodbye_heard = steady::now();
         return steady::now() - goodbye_heard < std::chrono::seconds(plan.stay_after_goodbye);
     }
-    return plan.stay_on_scores || (plan.stay_for_newcomer && games_started == 1 && !newcomer_present());
+    return plan.stay_on_scores || (plan.esc_on_start && in_event_game()) ||
+           (plan.stay_for_newcomer && games_started == 1 && !newcomer_present());
+}
+
+// ESC on the final scores the moment the host's next start comes.
+void esc_as_start_comes()
+{
+    if (!plan.esc_on_start || !in_event_game() || !game_over)
+        return;
+    leave_game();
+    left_why = "ESC";
+}
+
+// A game this peer plays on in without its seat, which no peer waits for.
+void note_seat()
+{
+    if (seatless_told || game_loop_ended || seats[local_player].active)
+        return;
+    seatless_told = true;
+    std::printf("seatless in game %d\n", games_started);
 }
 
 void print_result()
@@ -337,6 +374,7 @@ void begin_headless_game()
     games_started++;
     game_loop_ended = 0;
     left_why = nullptr;
+    seatless_told = false;
     start_new_game("");
     reset_game_ticks();
     note_game_start();
@@ -358,6 +396,7 @@ void headless_game()
         total_ticks.fetch_add(1);
         game_tick();
         note_changes();
+        note_seat();
         if (game_loop_ended || leave_as_planned())
             continue;
         bot_step();
@@ -382,6 +421,8 @@ int run_headless_session(const HEADLESS_PEER &peer)
         plan.clients.push_back(0);
     set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0, nullptr});
     set_game_over_hook(print_result);
+    set_start_met_hook(esc_as_start_comes);
+    set_back_at_game_end(!plan.no_back);
     network_open(nullptr);
     net_driver_type = driver_index(plan.driver);
     std::snprintf(server_address, sizeof server_address, "%s", plan.address.c_str());

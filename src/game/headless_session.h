@@ -36,6 +36,10 @@ struct HEADLESS_PEER {
     bool start_early = false;  // host: starts and ends without waiting for the clients
     bool count_welcomed = false;  // host: a client counts once welcomed, before it names its seat
     bool stay_on_scores = false;  // client: on the final scores until the host moves on
+    // client: on the final scores of the game of the ways of leaving until the
+    // host's next start comes, and ESC as it does
+    bool esc_on_start = false;
+    bool no_back = false;         // client: no "/BACK" at its game's end, as an older peer
     int stay_after_goodbye = 0;   // client: staying, also this many seconds past the host's goodbye
     int stayers = 0;              // host: clients of a game that ended and stay on its scores
     // client: on the final scores of its first game until somebody new joins
@@ -46,7 +50,8 @@ struct HEADLESS_PEER {
 // Plays the session in the current directory (its tile sets, "netlib.cfg"
 // and "tessera.ini"). Prints, per game it plays to the end, the deck, the
 // regions, the seats' scores, the digest and "game K over"; per game left
-// early "left game K: WHY"; "clock MS EVENT" with the wall clock in
+// early or let pass "left game K: WHY"; "seatless in game K" when it plays
+// on in a game without its seat; "clock MS EVENT" with the wall clock in
 // milliseconds as it dies or freezes, sees a seat go ("seat N gone") or
 // loses its host ("host lost"); last its processor time. 0 when every game
 // it meant to play ended that way, else 1; -1 when the session did not

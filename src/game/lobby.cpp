@@ -143,6 +143,19 @@ void sync_rule_box(int row_index, char *text, int value, int (*in_range)(int),
         show_rule_number(row_index, text, number);
 }
 
+int starts_sat_out;
+
+// The host started before it took this client's "/LEAV", which it then runs
+// in that game: the seat is out of it on every peer. The client stays here,
+// with none of that game's tile lines, until the next start.
+void sit_out_start()
+{
+    free_tile_lines();
+    game_started = 0;
+    starts_sat_out++;
+    add_chat_line("The host started a game as you left: you play from the next one", col_yellow);
+}
+
 void client_step()
 {
     check_host();
@@ -152,6 +165,8 @@ void client_step()
         std::fflush(stdout);
         execute_command(receive_buffer);
     }
+    if (game_started && !session_closed && leave_pending)
+        sit_out_start();
     if (game_started || session_closed)
         close_popup_dialog();
 }
@@ -176,6 +191,11 @@ std::string seats_in_last_game()
 }
 
 } // namespace
+
+int sat_out_starts()
+{
+    return starts_sat_out;
+}
 
 int rule_box_number(const char *text, int fallback, int (*in_range)(int))
 {

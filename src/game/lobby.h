@@ -28,6 +28,10 @@ void sync_lobby_start_button();
 // The three above, in that order.
 void sync_lobby();
 void lobby_role_step();
+// The host's starts that a client's lobby let pass, each of a game its seat
+// is out of on every peer (its "/LEAV" crossed that start); it plays from
+// the next one.
+int sat_out_starts();
 
 // The number a rule box stands for: the one it holds, held to its range, or
 // `fallback` when it holds none.

@@ -21,6 +21,7 @@ int game_started;
 int game_over;
 int session_closed;
 int show_final_scores;
+int leave_pending;
 
 int click_pending;
 int tile_placed;
@@ -54,6 +55,7 @@ void init_session_state(int mode)
         seat_enabled[i] = i == 0;
     }
     session_mode = mode;
+    leave_pending = 0;
     if (mode == SESSION_JOIN) {
         is_host = 0;
         networked = -1;

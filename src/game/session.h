@@ -38,6 +38,10 @@ extern int game_started;
 extern int game_over;
 extern int session_closed;
 extern int show_final_scores;
+// Local: this peer's "/LEAV" has not been executed yet. On a client it waits
+// for the host's copy, and a start that comes first is of a game the host
+// takes the seat out of on every peer.
+extern int leave_pending;
 
 // The turn in progress.
 extern int click_pending;         // local

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/game_input.h"
 #include "game/game_tick.h"
 #include "base/game_timer.h"
 #include "game/headless.h"
@@ -210,6 +212,65 @@ TEST_F(LobbyNetwork, AClientOnItsFinalScoresFollowsTheHostIntoTheNextGame)
     EXPECT_EQ(score_settings[0], 6);
     EXPECT_FALSE(tile_lines.empty());
     EXPECT_FALSE(start_tile_lines.empty());
+}
+
+// The player presses ESC on the final scores as the host starts the next
+// game. A start that comes before that "/LEAV" comes back is of a game the
+// host took the seat out of on every peer, as it ran the leave there: the
+// lobby lets it pass, reading none of its tile sets, says so, and plays from
+// the next start. A leave that comes back first leaves the seat in the game.
+TEST_F(LobbyNetwork, AStartThatMeetsTheClientsLeaveIsLetPass)
+{
+    const TEXTS start = {"/cscr0,6", "/sran77", "/lstsCastle Start", "/ltst\"Alpha\"", "/START"};
+    const TEXTS leave = {"/LEAV2", "/MSGPlayer 2 has left the game!"};
+    struct {
+        const char *order;
+        TEXTS script;
+        bool plays;
+    } cases[] = {{"leave, then start", leave, true}, {"start, then leave", start, false}};
+    cases[0].script.insert(cases[0].script.end(), start.begin(), start.end());
+    cases[1].script.insert(cases[1].script.end(), leave.begin(), leave.end());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.order);
+        std::string error;
+        ASSERT_TRUE(start_headless_game(HEADLESS_SETUP{3, 2, "", ""}, error)) << error;
+        while (bot_move()) {
+        }
+        session_mode = SESSION_JOIN;
+        networked = -1;
+        is_host = 0;
+        local_player = 1;
+        game_loop_ended = 0;
+        ASSERT_NO_FATAL_FAILURE(connect_client(c.script));
+        leave_game();
+        end_headless_game();
+        prepare_lobby();
+        int let_pass = sat_out_starts();
+        auto lobby_until = [&](auto done) {
+            for (int round = 0; round < 2000 && !done(); round++, rest(1)) {
+                drain(host_end);
+                lobby_role_step();
+            }
+        };
+        lobby_until([&] { return game_started || sat_out_starts() > let_pass; });
+        EXPECT_EQ(game_started != 0, c.plays);
+        EXPECT_EQ(sat_out_starts() - let_pass, c.plays ? 0 : 1);
+        lobby_until([] { return game_started || !leave_pending; });
+        EXPECT_FALSE(leave_pending) << "the leave came back";
+        EXPECT_EQ(tile_lines.empty(), !c.plays);
+        EXPECT_EQ(start_tile_lines.empty(), !c.plays);
+        if (!c.plays) {
+            EXPECT_TRUE(std::any_of(chat_lines, chat_lines + CHAT_LINE_COUNT, [](const CHAT_LINE &l) {
+                return std::string(l.text) == "The host started a game as you left: you play from the next one";
+            }));
+            for (const std::string &text : start)
+                send_text(host_end, text);
+            client_lobby();
+            EXPECT_TRUE(game_started) << "the next start";
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "game/game_input.h"
+#include "game/game_start.h"
 #include "game/game_tick.h"
 #include "base/game_timer.h"
 #include "game/headless.h"
 #include "game/lobby.h"
 #include "game/session.h"
 #include "game/chat_lines.h"
+#include "hang_limit.h"
 #include "net/session/distribution.h"
 #include "net/session/relay.h"
 #include "net/session/session_fixture.h"
@@ -97,6 +100,7 @@ protected:
         reset_relay();
         end_headless_game();
         set_send_patience(0);
+        set_left_game_quiet_bound(0);
         init_session_state(SESSION_LOCAL);
     }
 
@@ -291,6 +295,50 @@ TEST_F(NetworkGame, StartWaitsForEverySeatOfTheLastGame)
         TearDown();
         SetUp();
     }
+}
+
+// The host left the game while it ran, seat 1 has left it too, and seat 2's
+// client, an older one, never says "/BACK" when it ends. Start waits for that
+// game only while it moves: offered once nothing of it has come for the
+// quiet bound, held again by a move. The start then brings seat 2 into the
+// new game as it does a seat on its final scores: no peer is told that it
+// left, and the host's new game seats it.
+TEST_F(NetworkGame, StartWaitsForAGameTheHostLeftOnlyWhileItMoves)
+{
+    set_left_game_quiet_bound(1000);
+    ASSERT_NO_FATAL_FAILURE(host_game());
+    tileset_selected.assign(1, 1);
+    tick(false);
+    leave_game();
+    EXPECT_TRUE(start_greyed());
+    send_text(clients[0], "/LEAV2");
+    // The host's lobby steps until `done`, each followed by the clients
+    // taking their messages.
+    auto lobby_until = [&](auto done) {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
+        while (!done() && std::chrono::steady_clock::now() < give_up) {
+            lobby_role_step();
+            for (RAW_PEER &peer : clients)
+                drain(peer);
+            poll_pause();
+        }
+        return done();
+    };
+    auto offered = [] { return !start_greyed(); };
+    ASSERT_TRUE(lobby_until(offered));
+    clients[0].inbox.clear();
+    send_text(clients[1], "/eturn");
+    ASSERT_TRUE(lobby_until([&] {
+        const TEXTS &got = clients[0].inbox;
+        return std::find(got.begin(), got.end(), "/eturn") != got.end();
+    }));
+    EXPECT_TRUE(start_greyed()) << "its move: that game runs";
+    EXPECT_TRUE(lobby_until(offered));
+    for (const RAW_PEER &peer : clients)
+        for (const std::string &text : peer.inbox)
+            EXPECT_TRUE(text != "/LEAV3" && text != "/GONE2") << text;
+    start_new_game("");
+    EXPECT_TRUE(seats[2].active);
 }
 
 // The host left its final scores while seat 2 still shows its own: a game

@@ -34,11 +34,13 @@
 #   SCENARIO presets the options, and the options given override it: plain,
 #   lossy, ipx, host-esc, quit-second, leave-eturn, early-start,
 #   client-killed, host-killed, soak, linger-join, join-at-start,
-#   scores-stay, scores-stay-one, scores-after-bye, host-esc-stay; for
-#   dead, frozen and slow peers clients-killed, lobby-killed, client-frozen,
-#   frozen-kept, slow-resend; for a stranger's flood flood (-f client). The
-#   host is told how many clients plan --stay-on-scores (--stayers): it does
-#   not wait for them to leave a game that is over.
+#   scores-stay, scores-stay-one, scores-after-bye, host-esc-stay,
+#   host-esc-stay-old, esc-at-start, esc-at-start-lossy; for dead, frozen and slow peers
+#   clients-killed, lobby-killed, client-frozen, frozen-kept, slow-resend;
+#   for a stranger's flood flood (-f client). The host is told how many
+#   clients plan --stay-on-scores or --esc-on-start (--stayers): it does
+#   not wait for them to leave a game that is over. A process that plays on
+#   in a game without its seat fails the run.
 #   Defaults: 3 clients, udp, one game, seed 7, the build's standard set,
 #   300 s.
 set -u
@@ -94,6 +96,20 @@ scenario() {
     # that game's final scores: the game's end frees the host's Start, and
     # the next game brings that client in.
     host-esc-stay) games=2 clients=2; plan p "0 --esc-after 4 --in-game 1"; plan p "1 --stay-on-scores" ;;
+    # The same with a client that says nothing when that game ends, as an
+    # older peer: the host starts once that game has had no move for the
+    # bound (30 s), and the start brings the client in.
+    host-esc-stay-old) scenario host-esc-stay; plan p "1 --no-back" ;;
+    # Clients press ESC on the final scores of game 1 before the host's next
+    # start (seat 2: the host waits for it), as the start comes to them
+    # (seat 1: its leave crosses the start, so it is out of game 2 on every
+    # peer and lets it pass), or at once in game 2 (seat 3). The host, told
+    # of one stayer, starts game 3 without waiting for the last of game 2's
+    # seats, whose leave may cross that start as well.
+    esc-at-start)
+        games=3
+        plan p "1 --esc-on-start --in-game 1"; plan p "3 --esc-after 0 --in-game 2 --any-turn" ;;
+    esc-at-start-lossy) scenario esc-at-start; impair=seed=17,loss=10 ;;
     join-at-start)
         # Through 30 % loss, the host starts the moment it has welcomed its
         # second client, before that one has its reply or names its seat; a
@@ -144,6 +160,7 @@ join() {
 scenarios="plain lossy ipx host-esc quit-second leave-eturn early-start client-killed host-killed soak"
 scenarios="$scenarios clients-killed lobby-killed client-frozen frozen-kept slow-resend"
 scenarios="$scenarios linger-join join-at-start scores-stay scores-stay-one scores-after-bye host-esc-stay"
+scenarios="$scenarios host-esc-stay-old esc-at-start esc-at-start-lossy"
 scenarios="$scenarios flood"
 if [ $# -gt 0 ]; then
     eval name=\${$#}
@@ -198,7 +215,7 @@ host_address=127.0.0.1 join_address=127.0.0.1
 
 # The runner arguments of every process, one per line: "SEAT ARGS".
 processes() {
-    stayers=$(printf '%s' "$plans" | grep -c -- '--stay-on-scores')
+    stayers=$(printf '%s' "$plans" | grep -cE -- '--(stay-on-scores|esc-on-start)')
     printf '0 --host %s --clients %s' "$host_address" "$clients"
     [ "$stayers" = 0 ] && echo || echo " --stayers $stayers"
     seat=1
@@ -443,6 +460,7 @@ for dir in "$work"/peer*; do
     took=$(awk '/^session start took/ { print $4 }' "$dir/out")
     [ -n "$kind" ] && echo "newcomer seat $1: join ended after ${took:-?} ms, exit $status"
     [ -n "$kind" ] && [ "${took:-99999}" -gt 15000 ] && expected="a join within 15 s"
+    grep -aq '^seatless in game' "$dir/out" && expected="a seat in every game it plays"
     # A client that stays to the end hears the host's goodbye and is told
     # so, never that the host stopped answering; one that was frozen comes
     # back to hear that it lost the host.

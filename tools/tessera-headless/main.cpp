@@ -4,9 +4,10 @@
 //                  [--driver udp|ipx] [--games K] [--seed S] [--tileset FILE]
 //                  [--leave-after T] [--quit-after T] [--die-after T]
 //                  [--esc-after T] [--freeze-after T] [--in-game K] [--any-turn]
-//                  [--start-early] [--stay-on-scores] [--keep-seats]
-//                  [--stay-for-newcomer] [--count-welcomed]
-//                  [--stay-after-goodbye SECONDS] [--stayers N]
+//                  [--start-early] [--stay-on-scores] [--esc-on-start]
+//                  [--no-back] [--keep-seats] [--stay-for-newcomer]
+//                  [--count-welcomed] [--stay-after-goodbye SECONDS]
+//                  [--stayers N]
 //
 // Sets up a game the way every peer does, runs the script's commands (one per
 // line), lets a bot play every seat to the end of the deck when asked, and
@@ -52,8 +53,9 @@ struct OPTIONS {
                  "                        [--leave-after T] [--quit-after T] [--die-after T]\n"
                  "                        [--esc-after T] [--freeze-after T] [--in-game K]\n"
                  "                        [--any-turn]\n"
-                 "                        [--start-early] [--stay-on-scores] [--keep-seats]\n"
-                 "                        [--stay-for-newcomer] [--count-welcomed]\n"
+                 "                        [--start-early] [--stay-on-scores] [--esc-on-start]\n"
+                 "                        [--no-back] [--keep-seats] [--stay-for-newcomer]\n"
+                 "                        [--count-welcomed]\n"
                  "                        [--stay-after-goodbye SECONDS] [--stayers N]\n");
     std::exit(2);
 }
@@ -96,6 +98,8 @@ int parse_peer_option(const std::string &arg, const char *value, HEADLESS_PEER &
         bool HEADLESS_PEER::*flag;
     } flags[] = {{"--start-early", &HEADLESS_PEER::start_early},
                  {"--stay-on-scores", &HEADLESS_PEER::stay_on_scores},
+                 {"--esc-on-start", &HEADLESS_PEER::esc_on_start},
+                 {"--no-back", &HEADLESS_PEER::no_back},
                  {"--any-turn", &HEADLESS_PEER::any_turn},
                  {"--keep-seats", &HEADLESS_PEER::keep_seats},
                  {"--stay-for-newcomer", &HEADLESS_PEER::stay_for_newcomer},

@@ -26,6 +26,14 @@ int in_left_game[SEAT_COUNT];
 // That game had ended when the host left it: its clients only show the
 // final scores.
 int left_game_over;
+// When a move was last relayed, or the host left its game.
+int last_move_at;
+int quiet_bound = LEFT_GAME_QUIET_MS;
+
+bool left_game_quiet()
+{
+    return static_cast<int>(unsigned(netlib_clock()) - unsigned(last_move_at)) >= quiet_bound;
+}
 
 // A game runs: the host's own, or one it left that a client still plays.
 bool game_running()
@@ -182,8 +190,10 @@ void relay_message(int slot)
         std::snprintf(command_buffer, sizeof command_buffer, "%s%d", "/JOIN", seat);
         send_command(command_buffer);
         announce("%s%s has joined the game!", seat);
-    } else if ((begins_with(message, "/pnm") && names_seat(message, "/pnm", seat)) ||
-               is_own_move(message, seat)) {
+    } else if (begins_with(message, "/pnm") && names_seat(message, "/pnm", seat)) {
+        send_command(message);
+    } else if (is_own_move(message, seat)) {
+        last_move_at = netlib_clock();
         send_command(message);
     }
 }
@@ -209,11 +219,18 @@ void host_left_game(int game_over)
     for (int seat = 1; seat < SEAT_COUNT; seat++)
         in_left_game[seat] = game_link().seat_active(seat);
     left_game_over = game_over;
+    last_move_at = netlib_clock();
 }
 
 int seat_in_last_game(int seat)
 {
-    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat] && !left_game_over;
+    return seat >= 0 && seat < SEAT_COUNT && in_left_game[seat] && !left_game_over &&
+           !left_game_quiet();
+}
+
+void set_left_game_quiet_bound(int ms)
+{
+    quiet_bound = ms > 0 ? ms : LEFT_GAME_QUIET_MS;
 }
 
 int newcomer_joining()

@@ -1,14 +1,16 @@
 # Whole networked sessions between headless processes (tools/netplay): eight
 # peers plainly and through loss, duplication and reordering, four over the
 # IPX stand-in, and every way of leaving a session that once split or stalled
-# it, clients that stay on their final scores among them. Each passes only
-# when every peer still in the session ends each game with the same digest;
-# newcomers come in at the edges of a game. Games are short: 26 tiles.
+# it, clients that stay on their final scores among them or leave them as
+# the next game starts. Each passes only when every peer still in the
+# session ends each game with the same digest, and none plays on in a game
+# without its seat; newcomers come in at the edges of a game. Games are
+# short: 26 tiles.
 set(netplay ${CMAKE_SOURCE_DIR}/tools/netplay/netplay.sh)
 # With a 20 ms resend interval, so that losses cost little time.
 set(netplay_fast_resend plain ipx host-esc quit-second leave-eturn early-start host-killed
                         linger-join join-at-start scores-stay scores-stay-one scores-after-bye
-                        host-esc-stay)
+                        host-esc-stay host-esc-stay-old esc-at-start esc-at-start-lossy)
 # At the shipped interval (or their own): loss, dead, frozen and slow peers,
 # each dead one seen to go within 15 s and no live one dropped.
 set(netplay_own_resend lossy client-killed clients-killed lobby-killed client-frozen frozen-kept
