@@ -30,8 +30,6 @@ struct THREAD {
 
 namespace {
 
-const int RECEIVE_BUFFER = 1 << 20;
-
 struct SOCKET_INFO {
     int family;
     unsigned char netnum[4];         // IPX: the network given at bind
