@@ -116,13 +116,7 @@ TEST_F(StepCost, TheReceiveAloneTellsAStepTheChannelIsEmpty)
     counted_local.channel_pending = counted_pending;
     int id = driver_register(0, &counted_local);
     ASSERT_NE(id, 0);
-    listener = conn_open(id, ":5000");
-    ASSERT_EQ(conn_listen(listener), 0);
-    client = conn_open(id, nullptr);
-    ASSERT_EQ(conn_connect(client, "5000"), 0);
-    accepted = conn_accept(listener);
-    ASSERT_NE(accepted, nullptr);
-    ASSERT_EQ(conn_connect_progress(client), 1);
+    ASSERT_NO_FATAL_FAILURE(connect_through_listener(id));
     counted_queries = 0;
     for (int i = 0; i < 20; i++) {
         ASSERT_EQ(conn_send(client, "m", 1), 0);
