@@ -3,9 +3,12 @@
 // trips of small messages, throughput of 1 KB and 16 KB messages, and the
 // delivery time of a batch under 1%, 10% and 30% loss applied by one relay
 // for both. Prints every figure for both and their ratio.
+//
+// usage: bench_transport [FIGURE...]   (numbers, 1 the first; none: all)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,16 +156,28 @@ void print_figure(const PHASE& phase, double ours, double enet)
                 ratio.c_str());
 }
 
+// Given numbers (1 the first figure), only those figures are measured.
+bool wanted(int number, int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (std::atoi(argv[i]) == number)
+            return true;
+    return argc < 2;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::printf("Our reliable connection (UDP driver) against ENet on loopback, each with its\n"
                 "default settings, the same messages and the same polling loop. Ratio is\n"
                 "ours / ENet: for times above 1 means ours is slower, for throughput faster.\n\n");
     std::printf("%-40s %12s %12s %10s\n", "figure", "ours", "enet", "ratio");
     int failed = 0;
+    int number = 0;
     for (const PHASE& phase : PHASES) {
+        if (!wanted(++number, argc, argv))
+            continue;
         double ours = measure(ours_transport, OURS_PORT, phase);
         double enet = measure(enet_transport, ENET_PORT, phase);
         print_figure(phase, ours, enet);

@@ -89,6 +89,18 @@ int channel_receive(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char*
 
 int channel_query(DATAGRAM_CHANNEL* channel) { return channel->driver->channel_pending(channel); }
 
+// A driver without the slot answers 0 or -1 both for nothing and for what it
+// could not hand over, so it is asked which it was.
+int channel_take(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender)
+{
+    if (channel->driver->channel_take)
+        return channel->driver->channel_take(channel, buffer, capacity, sender);
+    int length = channel_receive(channel, buffer, capacity, sender);
+    if (length > 0)
+        return length;
+    return channel_query(channel) ? CHANNEL_LOST : CHANNEL_NOTHING;
+}
+
 const char* channel_local_address(const DATAGRAM_CHANNEL* channel)
 {
     return channel ? channel->local : nullptr;

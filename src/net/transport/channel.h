@@ -26,6 +26,12 @@ int channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length);
 // Length taken, 0 or -1 when none; sender (128 bytes) gets the sender's text.
 int channel_receive(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender);
 int channel_query(DATAGRAM_CHANNEL* channel);    // nonzero when one waits
+
+enum { CHANNEL_NOTHING = -1, CHANNEL_LOST = -2 };
+// For a receive step: the next datagram's length (0 for an empty one),
+// CHANNEL_LOST for one taken that could not be handed over (too long for the
+// buffer), or CHANNEL_NOTHING when none waits.
+int channel_take(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender);
 const char* channel_local_address(const DATAGRAM_CHANNEL* channel);
 int channel_driver_id(const DATAGRAM_CHANNEL* channel);
 

@@ -72,6 +72,11 @@ struct TRANSPORT_DRIVER {
     // from each later target instead; may be empty, where the reliable
     // layer's sender check alone keeps strangers out.
     void (*channel_restrict)(DATAGRAM_CHANNEL* channel);
+    // As channel_recv, but answering CHANNEL_NOTHING (-1) alone for nothing
+    // waiting and CHANNEL_LOST (-2) for a datagram it took and could not
+    // hand over (channel.h), so that the receive itself tells a step the
+    // channel is empty; may be empty, where channel_query is asked.
+    int (*channel_take)(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender);
 };
 
 struct DRIVER_NAME_ENTRY {

@@ -109,8 +109,8 @@ int wconn_accept_poll(CONNECTION* listener, CONNECTION* fresh)
     WCONN_STATE* l = wconn_state(listener);
     unsigned char data[WCONN_REQUEST_SIZE];
     char sender[NETLIB_TEXT_SIZE];
-    const STEP_DEADLINE deadline = step_deadline();
-    while (int length = step_receive(l->channel, deadline, data, sizeof data, sender)) {
+    RECEIVE_STEP step = step_begin();
+    while (int length = step_receive(l->channel, &step, data, sizeof data, sender)) {
         if (!is_request(data, length))
             continue;
         PENDING_CONNECT* entry;
@@ -146,8 +146,8 @@ int wconn_connect_poll(CONNECTION* conn)
     WCONN_STATE* s = wconn_state(conn);
     unsigned char data[WCONN_ACCEPT_SIZE];
     char sender[NETLIB_TEXT_SIZE];
-    const STEP_DEADLINE deadline = step_deadline();
-    while (int length = step_receive(s->channel, deadline, data, sizeof data, sender)) {
+    RECEIVE_STEP step = step_begin();
+    while (int length = step_receive(s->channel, &step, data, sizeof data, sender)) {
         if (length == WCONN_ACCEPT_SIZE && std::memcmp(data, accept_reply, WCONN_ACCEPT_SIZE) == 0 &&
             channel_set_peer(s->channel, sender) == 0) {
             std::snprintf(conn->peer_address, sizeof conn->peer_address, "%s", sender);

@@ -374,18 +374,19 @@ void ipx_port_release(int port)
         ipx_mailboxes.remove_if([port](const IPX_MAILBOX& b) { return b.port == port; });
 }
 
+// The would-block answer is the empty test; a failed receive other than
+// one too long for the buffer (which is lost) ends the pump as well.
 void ipx_pump()
 {
-    for (const STEP_DEADLINE deadline = step_deadline(); !step_deadline_passed(deadline);) {
-        if (readable(ipx_driver_socket) != 1)
-            return;
+    for (RECEIVE_STEP step = step_begin(); step_goes_on(&step);) {
         SOCKADDR_IPX from{};
         int from_length = sizeof from;
         int got = recvfrom(ipx_driver_socket, ipx_buffer, sizeof ipx_buffer, as_sockaddr(&from),
                            &from_length);
-        // One shorter than the header names no ports; a failed one (too
-        // long for the buffer) is lost.
-        if (got >= IPX_HEADER_SIZE)
+        if (got == SOCKET_ERROR && WSAGetLastError() != WSAEMSGSIZE)
+            return;
+        step_count(&step);
+        if (got >= IPX_HEADER_SIZE)   // a shorter one names no ports
             store_packet(from, got);
     }
 }
@@ -421,4 +422,5 @@ TRANSPORT_DRIVER ipx_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     ipx_read_config, nullptr, nullptr, IPX_DATA_MAX, ipx_channel_restrict,
+    ipx_channel_recv,   // -1 alone for an empty mailbox
 };

@@ -75,8 +75,8 @@ IPX_MAILBOX* ipx_find_port(int port);
 int ipx_next_free_port();
 int ipx_port_acquire(int port, int sharing);   // 0; 1 no memory; 2 taken
 void ipx_port_release(int port);
-// Sorts what arrived into the mailboxes until nothing is left or the step's
-// deadline has passed.
+// Sorts what arrived into the mailboxes until nothing is left or the step
+// is over (receive_step.h).
 void ipx_pump();
 
 void ipx_read_config(TRANSPORT_DRIVER* driver, std::FILE* file);

@@ -173,6 +173,7 @@ TRANSPORT_DRIVER local_driver = {
     local_channel_recv, local_channel_pending,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     local_read_config, nullptr, nullptr, LOCAL_DATAGRAM_MAX, nullptr,
+    local_channel_recv,   // -1 alone for an empty mailbox
 };
 
 int local_parse_port(const char* text)

@@ -41,5 +41,5 @@ TRANSPORT_DRIVER nonet_driver = {
     nonet_channel_recv, nonet_channel_nothing,
     nonet_conn_create, nonet_conn_nothing, nonet_conn_refuse, nonet_accept_poll, nonet_connect,
     nonet_conn_refuse, nonet_send, nonet_recv, nonet_conn_nothing, nonet_conn_nothing, nonet_counts,
-    nonet_read_config, nonet_read_conn_config, nullptr, 0, nullptr,
+    nonet_read_config, nonet_read_conn_config, nullptr, 0, nullptr, nullptr,
 };

@@ -30,12 +30,12 @@ struct THREAD {
 
 namespace {
 
-const int RECEIVE_BUFFER = 1 << 20;
-
 struct SOCKET_INFO {
     int family;
     unsigned char netnum[4];         // IPX: the network given at bind
     unsigned char socket_number[2];  // IPX: the socket number given at bind
+    bool connected;                  // to `peer`
+    sockaddr_in peer;
 };
 
 struct HELD_DATAGRAM {
@@ -219,8 +219,27 @@ void send_now(int fd, const sockaddr_in& to, const void* bytes, int length)
              reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
+bool same_address(const sockaddr_in& a, const sockaddr_in& b)
+{
+    return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// To a connected socket's peer without naming it, so that the kernel takes
+// the route it keeps for the socket instead of looking one up.
+ssize_t send_datagram(const SOCKET_INFO& info, SOCKET s, const void* bytes, int length,
+                      const sockaddr_in& to)
+{
+    if (info.connected && same_address(info.peer, to))
+        return ::send(s, bytes, static_cast<size_t>(length), 0);
+    return ::sendto(s, bytes, static_cast<size_t>(length), 0,
+                    reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+// Every socket call runs it: without held datagrams it reads no clock.
 void flush_held()
 {
+    if (held.empty())
+        return;
     long long now = now_ms();
     auto due = held.begin();
     while (due != held.end() && due->due <= now) {
@@ -351,7 +370,7 @@ SOCKET socket(int family, int type, int protocol)
     // default the tail of every burst is lost and waits for the resend.
     int buffer = RECEIVE_BUFFER;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    open_sockets[fd] = SOCKET_INFO{family, {0, 0, 0, 0}, {0, 0}};
+    open_sockets[fd] = SOCKET_INFO{family, {0, 0, 0, 0}, {0, 0}, false, {}};
     return fd;
 }
 
@@ -424,7 +443,10 @@ int connect(SOCKET s, const SOCKADDR* to, int to_length)
     sockaddr_in a;
     if (int error = to_posix(*info, to, to_length, false, &a))
         return fail(error);
-    return ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : fail_errno();
+    // After a failure every send names its address again.
+    info->connected = ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    info->peer = a;
+    return info->connected ? 0 : fail_errno();
 }
 
 int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_length)
@@ -444,8 +466,7 @@ int sendto(SOCKET s, const void* bytes, int length, const SOCKADDR* to, int to_l
         impaired_send(s, a, bytes, length);
         return length;
     }
-    ssize_t sent = ::sendto(s, bytes, static_cast<size_t>(length), 0,
-                            reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    ssize_t sent = send_datagram(*info, s, bytes, length, a);
     return sent < 0 ? fail_errno() : static_cast<int>(sent);
 }
 

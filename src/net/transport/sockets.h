@@ -50,6 +50,9 @@ constexpr int WSAVERNOTSUPPORTED = 10092;
 constexpr int WSANOTINITIALISED = 10093;
 constexpr int WSAHOST_NOT_FOUND = 11001;
 
+// The receive buffer every socket asks for.
+constexpr int RECEIVE_BUFFER = 1 << 20;
+
 // Largest IPX payload a socket carries (576 less the 30-byte IPX header).
 constexpr int IPX_MAX_DATAGRAM = 546;
 

@@ -231,7 +231,8 @@ int inet_channel_send(DATAGRAM_CHANNEL* channel, const void* data, int length)
     return sent == SOCKET_ERROR ? 1 : 0;
 }
 
-int inet_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender)
+// One datagram: its length, or SOCKET_ERROR with the error kept.
+int take_datagram(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender, int* error)
 {
     SOCKADDR_IN from{};
     int from_length = sizeof from;
@@ -242,10 +243,33 @@ int inet_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, cha
     int got = take();
     if (peer_port_was_closed(got))
         got = take();
-    if (got == SOCKET_ERROR)
-        return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+    if (got == SOCKET_ERROR) {
+        *error = WSAGetLastError();
+        return SOCKET_ERROR;
+    }
     if (sender)
         inet_format_address(sender, from);
+    return got;
+}
+
+int inet_channel_recv(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender)
+{
+    int error;
+    int got = take_datagram(channel, buffer, capacity, sender, &error);
+    if (got == SOCKET_ERROR)
+        return error == WSAEWOULDBLOCK ? 0 : -1;
+    return got;
+}
+
+// The would-block answer is the empty test. A failed receive other than a
+// datagram too long for the buffer ends the step as well: nothing can be
+// taken from that socket now.
+int inet_channel_take(DATAGRAM_CHANNEL* channel, void* buffer, int capacity, char* sender)
+{
+    int error;
+    int got = take_datagram(channel, buffer, capacity, sender, &error);
+    if (got == SOCKET_ERROR)
+        return error == WSAEMSGSIZE ? CHANNEL_LOST : CHANNEL_NOTHING;
     return got;
 }
 
@@ -390,4 +414,5 @@ TRANSPORT_DRIVER inet_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     inet_read_config, nullptr, nullptr, INET_DATAGRAM_MAX, inet_channel_restrict,
+    inet_channel_take,
 };

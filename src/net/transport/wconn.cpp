@@ -12,7 +12,7 @@ TRANSPORT_DRIVER wrapper_driver = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     wconn_create, wconn_destroy, wconn_listen, wconn_accept_poll, wconn_connect,
     wconn_connect_poll, wconn_send, wconn_receive, wconn_peek, wconn_skip, wconn_counts,
-    nullptr, wconn_read_config, nullptr, 0, nullptr,
+    nullptr, wconn_read_config, nullptr, 0, nullptr, nullptr,
 };
 
 namespace {
@@ -105,8 +105,8 @@ void receive_pass(WCONN_STATE* s)
 {
     unsigned char buffer[WCONN_RECV_CAPACITY];
     char sender[NETLIB_TEXT_SIZE];
-    const STEP_DEADLINE deadline = step_deadline();
-    while (int length = step_receive(s->channel, deadline, buffer, sizeof buffer, sender)) {
+    RECEIVE_STEP step = step_begin();
+    while (int length = step_receive(s->channel, &step, buffer, sizeof buffer, sender)) {
         if (length < WCONN_HEADER_SIZE || std::strcmp(sender, s->channel->target) != 0)
             continue;
         s->heard = 1;

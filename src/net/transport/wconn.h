@@ -87,7 +87,7 @@ int wconn_peek(CONNECTION* conn);
 int wconn_skip(CONNECTION* conn);
 int wconn_counts(CONNECTION* conn, int* incoming, int* outgoing);
 // Resend what is due, then handle the datagrams that arrived, until none
-// is left or the step's deadline has passed.
+// is left or the step is over (receive_step.h).
 void wconn_process(CONNECTION* conn);
 
 // For the handshake: a state with empty queues sized by the driver's settings

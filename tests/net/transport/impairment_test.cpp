@@ -107,7 +107,7 @@ TRANSPORT_DRIVER lossy_driver = {
     lossy_detect, lossy_nothing, lossy_nothing, nullptr, nullptr,
     lossy_create, lossy_destroy, lossy_retarget, lossy_send, lossy_recv, lossy_pending,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, &lossy_settings, LOCAL_DATAGRAM_MAX, nullptr,
+    nullptr, nullptr, &lossy_settings, LOCAL_DATAGRAM_MAX, nullptr, nullptr,
 };
 
 // One direction of traffic: what is to be sent, and what came.

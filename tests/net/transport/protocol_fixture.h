@@ -40,6 +40,21 @@ protected:
         ASSERT_EQ(channel_set_target(raw, got[0].sender.c_str()), 0);
     }
 
+    // A client and the connection a listener on port 5000 accepted for it,
+    // on "Local Host" or a driver over it.
+    void connect_through_listener(int driver_id = NETLIB_LOCAL_ID)
+    {
+        listener = conn_open(driver_id, ":5000");
+        ASSERT_NE(listener, nullptr);
+        ASSERT_EQ(conn_listen(listener), 0);
+        client = conn_open(driver_id, nullptr);
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(conn_connect(client, "5000"), 0);
+        accepted = conn_accept(listener);
+        ASSERT_NE(accepted, nullptr);
+        ASSERT_EQ(conn_connect_progress(client), 1);
+    }
+
     // A raw channel that has sent a connect request with the key to port 5000.
     DATAGRAM_CHANNEL* raw_requester(std::uint32_t key)
     {

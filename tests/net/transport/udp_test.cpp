@@ -12,6 +12,7 @@
 #include "net/transport/netlib.h"
 #include "net/transport/sockets_private_network.h"
 #include "net/transport/wconn.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ TEST_F(Udp, ReceivingAnswersZeroForNothingAndMinusOneForTooLong)
         pause_ms(1);
     EXPECT_EQ(channel_receive(b, buffer, sizeof buffer, nullptr), -1);
     EXPECT_EQ(receive_within(b), "ok");
+}
+
+// What a receive step meets, each datagram waited for before it is taken.
+TEST_F(Udp, TakingTellsNothingWaitingFromWhatCannotBeHandedOver)
+{
+    DATAGRAM_CHANNEL* a = open(nullptr);
+    DATAGRAM_CHANNEL* b = open("127.0.0.1:4001");
+    ASSERT_EQ(channel_set_target(a, "127.0.0.1:4001"), 0);
+    char buffer[16];
+    EXPECT_EQ(channel_take(b, buffer, sizeof buffer, nullptr), CHANNEL_NOTHING);
+    const struct {
+        std::string datagram;
+        int taken;
+    } cases[] = {{std::string(100, 'x'), CHANNEL_LOST}, {"", 0}, {"ok", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.datagram.size());
+        ASSERT_EQ(channel_send(a, c.datagram.data(), static_cast<int>(c.datagram.size())), 0);
+        ASSERT_TRUE(wait_for([&] { return channel_query(b) != 0; }));
+        EXPECT_EQ(channel_take(b, buffer, sizeof buffer, nullptr), c.taken);
+    }
+    EXPECT_EQ(channel_take(b, buffer, sizeof buffer, nullptr), CHANNEL_NOTHING);
 }
 
 TEST_F(Udp, APeerChannelTakesItsPeerAlone)

@@ -319,13 +319,7 @@ TEST_F(ReceiveTest, LongMessageStaysFirstUntilTakenOrSkipped)
 
 TEST_F(ReceiveTest, BothSidesTalkOverOneListener)
 {
-    listener = conn_open(NETLIB_LOCAL_ID, ":5000");
-    ASSERT_EQ(conn_listen(listener), 0);
-    client = conn_open(NETLIB_LOCAL_ID, nullptr);
-    ASSERT_EQ(conn_connect(client, "5000"), 0);
-    accepted = conn_accept(listener);
-    ASSERT_NE(accepted, nullptr);
-    ASSERT_EQ(conn_connect_progress(client), 1);
+    ASSERT_NO_FATAL_FAILURE(connect_through_listener());
     for (int i = 0; i < 40; i++) {
         std::string m = "c" + std::to_string(i);
         std::string r = "s" + std::to_string(i);
