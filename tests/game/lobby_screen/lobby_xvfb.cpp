@@ -156,6 +156,55 @@ TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
     free_tile_lines();
 }
 
+// A 'c' typed over the chat as a dialog step begins, after the chat has
+// taken the keys waiting: the dialog's own read would come next and take it
+// for Cancel. Once the chat line shows it, ESC ends the lobby.
+bool c_due;
+int race_stage;
+
+int mouse_y_typing_c()
+{
+    if (c_due) {
+        c_due = false;
+        simulate_keypress(KEY_C << 8 | 'c');
+    }
+    return mouse_y;
+}
+
+int race_c_into_a_step(int msg, DIALOG *d, int c)
+{
+    if (msg == MSG_IDLE && chat_dirty == 0) {
+        if (race_stage == 0) {
+            race_stage = 1;
+            c_due = true;
+        } else if (race_stage == 1 && !c_due && chat_input[0]) {
+            race_stage = 2;
+            simulate_keypress(KEY_ESC << 8 | 27);
+        }
+    }
+    return d_tick_yield_proc(msg, d, c);
+}
+
+TEST_F(LobbyScreen, AKeyTypedOverTheChatReachesOnlyTheChatWhenEverItComes)
+{
+    init_session_state(SESSION_HOST);
+    position_mouse(10, SCREEN_H - 4);
+    clear_keybuf();
+    race_stage = 0;
+    DIALOG &yield = dlg_game_setup[GAME_SETUP_ROWS - 1];
+    yield.proc = race_c_into_a_step;
+    int (*saved_y)() = gui_mouse_y;
+    gui_mouse_y = mouse_y_typing_c;
+    WATCHDOG watchdog;
+    EXPECT_EQ(game_setup_screen(), 0);
+    gui_mouse_y = saved_y;
+    yield.proc = d_tick_yield_proc;
+    EXPECT_STREQ(chat_input, "c") << "the lobby ended on the 'c'";
+    EXPECT_EQ(race_stage, 2);
+    EXPECT_FALSE(keypressed());
+    free_tile_lines();
+}
+
 // Waits for the state the main thread's dialog is to reach: false when it
 // has not come within the hang limit.
 template <typename STATE> bool comes(STATE state)
