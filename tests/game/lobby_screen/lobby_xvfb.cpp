@@ -254,6 +254,37 @@ bool focus_by_click(const DIALOG &d)
     return focused;
 }
 
+// One click on the tile-set list's current row, held as a player holds it,
+// ticks it; ESC ends the lobby once the tick shows.
+TEST_F(LobbyScreen, OneClickOnTheCurrentTileSetTicksIt)
+{
+    for (int i = 0; i < get_tileset_count(); i++)
+        write_tileset_chosen(get_tileset(i)->name.c_str(), 0);
+    init_session_state(SESSION_LOCAL);
+    DIALOG &list = dlg_game_setup[SETUP_TILESETS];
+    list.d1 = list.d2 = 0;
+    position_mouse(list.x + list.w / 2, list.y + 2 + text_height(font) / 2);
+    clear_keybuf();
+    auto player = std::async(std::launch::async, [&] {
+        std::string failed;
+        if (!comes([] { return popup_dialog_active() != 0; }))
+            failed = "the lobby did not open";
+        else if (xdotool("mousedown 1 sleep 0.2 mouseup 1") != 0)
+            failed = "xdotool failed";
+        else if (!comes([] { return *(volatile char *)&tileset_selected[0] != 0; }))
+            failed = "no tick";
+        xdotool("key Escape");
+        return failed;
+    });
+    // The player gives up first, and ends the lobby to say why.
+    WATCHDOG watchdog(2 * HANG_SECONDS);
+    EXPECT_EQ(game_setup_screen(), 0);
+    EXPECT_EQ(player.get(), "");
+    EXPECT_EQ(list.d1, 0);
+    EXPECT_EQ(tileset_selected[0], 1);
+    free_tile_lines();
+}
+
 // A name for every seat, each typed into its field with Tab moving on to the
 // next and a typo mended with BackSpace in the first. With the game's timer
 // running the name rows wait for their redraw for one 25 ms tick every
