@@ -48,6 +48,7 @@
 #include "game/session_link.h"
 #include "net/session/net_options.h"
 #include "net/session/netlayer.h"
+#include "ui/temp_dir.h"
 #include "ui/watchdog.h"
 
 namespace {
@@ -55,6 +56,7 @@ namespace {
 const char TITLE[] = "Tesseravale readable screens test";
 const double READABLE = 4.5;
 std::string start_dir;   // the pictures go there
+std::string settings_dir;
 
 // xdotool with the pointer moved to x, y in the window first.
 int xdotool_at(int x, int y, const std::string &then)
@@ -87,6 +89,10 @@ void start_program()
         std::sscanf(size, "%dx%d", &w, &h);
     ASSERT_TRUE(open_game_window(TITLE, TESSERA_GAME_DIR, w, h));
     ASSERT_EQ(SCREEN_W, w);
+    // A settings file of the run's own: what earlier runs saved (highscores
+    // that fill the table) is not this one's.
+    settings_dir = temp_dir::make("readable_screens");
+    open_settings_file(settings_dir.c_str());
     load_gui_data();
     init_dialogs();
     init_screen_update();
@@ -349,6 +355,10 @@ void draw_menu_background()
 class ReadableScreens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_program(); }
+    static void TearDownTestSuite()
+    {
+        temp_dir::remove("readable_screens", settings_dir);
+    }
     void SetUp() override
     {
         clear_recorded_texts();
