@@ -60,6 +60,12 @@ void print_message(const char *text)
     std::printf("message: %s\n", line.c_str());
 }
 
+void print_chat_line(const char *text)
+{
+    std::printf("chat: %s\n", text);
+    std::fflush(stdout);
+}
+
 void lobby_pause()
 {
     std::this_thread::sleep_for(lobby_frame);
@@ -420,6 +426,7 @@ int run_headless_session(const HEADLESS_PEER &peer)
     if (plan.clients.empty())
         plan.clients.push_back(0);
     set_session_ui({print_message, nullptr, nullptr, lobby_pause, 0, nullptr});
+    set_chat_line_hook(print_chat_line);
     set_game_over_hook(print_result);
     set_start_met_hook(esc_as_start_comes);
     set_back_at_game_end(!plan.no_back);

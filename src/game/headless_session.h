@@ -56,4 +56,5 @@ struct HEADLESS_PEER {
 // loses its host ("host lost"); last its processor time. 0 when every game
 // it meant to play ended that way, else 1; -1 when the session did not
 // start.
+// Each chat line, as it comes, is printed as "chat: TEXT".
 int run_headless_session(const HEADLESS_PEER &peer);

@@ -291,6 +291,7 @@ void lobby_role_step()
 int game_setup_screen()
 {
     begin_screen_input();
+    lobby_chat_takes_keys(true);
     draw_background();
     prepare_lobby();
     show_mouse(screen);
@@ -308,6 +309,7 @@ int game_setup_screen()
         if (networked)
             lobby_chat_step();
     }
+    lobby_chat_takes_keys(false);
     show_mouse(nullptr);
     if (result == -1 || result == SETUP_CANCEL || quit_requested || session_closed) {
         // The chat box is no part of the dialog, whose end puts back only

@@ -9,6 +9,7 @@
 #include "game/game_view.h"
 #include "game/session.h"
 #include "net/session/distribution.h"
+#include "ui/input_latch.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ void draw_chat_box()
     rect(screen, 0, SCREEN_H - th - 4, SCREEN_W - 1, SCREEN_H - 1, col_light_grey);
 }
 
+// ESC still goes to the dialog, which leaves the lobby.
+bool typed_over_chat(int key)
+{
+    return networked && mouse_y > view_h && key >> 8 != KEY_ESC;
+}
+
 } // namespace
 
 void lobby_chat_key(int key)
@@ -70,17 +77,15 @@ void lobby_chat_key(int key)
     }
 }
 
+void lobby_chat_takes_keys(bool takes)
+{
+    set_keys_aside(takes ? typed_over_chat : nullptr);
+}
+
 void lobby_chat_input()
 {
-    while (networked && mouse_y > view_h && keypressed()) {
-        int key = readkey();
-        if (key >> 8 == KEY_ESC) {
-            // Put back for the dialog step that follows: ESC still leaves.
-            simulate_keypress(key);
-            return;
-        }
+    for (int key; (key = take_key_set_aside()) != 0;)
         lobby_chat_key(key);
-    }
 }
 
 void lobby_chat_step()

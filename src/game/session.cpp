@@ -45,6 +45,10 @@ int chat_next;
 char chat_input[128];
 int chat_dirty;
 
+namespace {
+void (*chat_line_hook)(const char *text);
+}
+
 void init_session_state(int mode)
 {
     for (int i = 0; i < SEAT_COUNT; i++) {
@@ -105,6 +109,13 @@ void add_chat_line(const char *text, int colour)
     chat_next = (chat_next + 1) % CHAT_LINE_COUNT;
     chat_dirty = -1;
     request_redraw();
+    if (chat_line_hook)
+        chat_line_hook(line.text);
+}
+
+void set_chat_line_hook(void (*hook)(const char *text))
+{
+    chat_line_hook = hook;
 }
 
 void clear_chat_texts()

@@ -79,6 +79,9 @@ int next_active_seat(int from);
 
 // Puts a line into the ring (cut to 127 characters) and marks the chat dirty.
 void add_chat_line(const char *text, int colour);
+// Called with every line put into the ring: a peer without a screen tells
+// what it would show.
+void set_chat_line_hook(void (*hook)(const char *text));
 
 // Empties the texts of all lines; colours and chat_next stay.
 void clear_chat_texts();

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -29,6 +31,12 @@ std::atomic<long long> screen_opened{0};
 std::atomic<bool> held_at_open[SLOTS];
 // A key pressed whose character has not reached the buffer yet.
 std::atomic<bool> key_on_its_way[SLOTS];
+// Keys typed while the screen wanted them aside (readkey's form), and
+// Allegro's own buffer size: beyond it a key is lost there too.
+std::atomic<bool (*)(int)> set_aside_wanted{nullptr};
+std::mutex set_aside_lock;
+std::deque<int> set_aside;
+const size_t SET_ASIDE_MAX = 64;
 // The loops' thread, whose reads alone start a hold: the dialog manager
 // also reads the buttons from its double-click timer.
 std::thread::id loop_thread;
@@ -92,12 +100,28 @@ void note_key(int scancode)
     }
 }
 
+// Whether a typed key goes aside rather than into Allegro's buffer: decided
+// as it comes, so that no reader of the buffer can take it first.
+bool put_aside(int key, int scancode)
+{
+    bool (*wanted)(int) = set_aside_wanted.load();
+    int typed = scancode << 8 | (key > 255 ? '^' : key);
+    if (!wanted || !wanted(typed))
+        return false;
+    std::lock_guard<std::mutex> hold(set_aside_lock);
+    if (set_aside.size() < SET_ASIDE_MAX)
+        set_aside.push_back(typed);
+    return true;
+}
+
 // A key reaches the buffer just after its press is noted: when a screen
 // opened in between, it is the last screen's.
 int keep_typed_key(int key, int *scancode)
 {
     int slot = key_slot(*scancode);
-    if (key_on_its_way[slot].exchange(false) && last_press[slot].load() <= screen_opened.load()) {
+    bool stale = key_on_its_way[slot].exchange(false) &&
+                 last_press[slot].load() <= screen_opened.load();
+    if (stale || put_aside(key, *scancode)) {
         *scancode = 0;
         return 0;
     }
@@ -134,6 +158,23 @@ void begin_screen_input()
     for (int scancode = 0; scancode < 128; scancode++)
         held_at_open[key_slot(scancode)] = key[scancode] != 0;
     clear_keybuf();
+    std::lock_guard<std::mutex> hold(set_aside_lock);
+    set_aside.clear();
+}
+
+void set_keys_aside(bool (*wanted)(int key))
+{
+    set_aside_wanted = wanted;
+}
+
+int take_key_set_aside()
+{
+    std::lock_guard<std::mutex> hold(set_aside_lock);
+    if (set_aside.empty())
+        return 0;
+    int key = set_aside.front();
+    set_aside.pop_front();
+    return key;
 }
 
 int latched_mouse_b()

@@ -18,6 +18,13 @@ void install_input_latch();
 // A screen opens: the presses made before, the keys and buttons held down
 // now (until pressed again) and the keys typed are not its own.
 void begin_screen_input();
+// While `wanted` (nullptr: never) holds for a key as it is typed (readkey's
+// form), the key skips Allegro's buffer, which a dialog's step reads, and
+// waits for take_key_set_aside: a part of the screen outside the dialog
+// takes it alone. `wanted` runs on Allegro's input thread.
+void set_keys_aside(bool (*wanted)(int key));
+// The oldest key set aside, in readkey's form; 0 when none waits.
+int take_key_set_aside();
 // Allegro's mouse_b with the bits of recent presses added.
 int latched_mouse_b();
 // Allegro's key state of the scancode, or a recent press of it: 0 or 1.

@@ -7,12 +7,13 @@ target_link_libraries(close_window PRIVATE PkgConfig::X11)
 add_executable(glyph_offset ${CMAKE_CURRENT_SOURCE_DIR}/app/glyph_offset.cpp)
 foreach(case help size methods quit escape close display sound theme stored-theme network
              screenshot join-nobody leave-wait host-closes relative highscore latin1 blanks full-disk
-             signals unreadable fifo editor-file large damaged-datafiles one-press)
+             signals unreadable fifo editor-file large damaged-datafiles one-press
+             client-esc)
   # A case that hosts a session gets a network of its own: the game's port on
   # the shared loopback may be taken by another test or build; so does the
   # join that nobody may answer.
   set(private_network)
-  if(case MATCHES "^(network|screenshot|join-nobody|leave-wait|host-closes)$")
+  if(case MATCHES "^(network|screenshot|join-nobody|leave-wait|host-closes|client-esc)$")
     set(private_network sh ${CMAKE_CURRENT_SOURCE_DIR}/net/private_network.sh)
   endif()
   # The full disk is a small file system of the case's own.

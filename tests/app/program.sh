@@ -254,6 +254,49 @@ own_game_data() {
     printf '[game]\ngame_dir = %s\n' "$dir/data" >"$dir/tessera.ini"
 }
 
+# The colour of one pixel of the window.
+pixel() {
+    xwd -id "$WIN" -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:
+}
+
+# Where the game has its side panel, the lobby has its panel and the other
+# screens the menu picture: $lobby and $menu hold their colours there. A game
+# shows only once its theme has loaded, over the menu picture.
+in_lobby() { [ "$(pixel 750 300)" = "$lobby" ]; }
+in_game() {
+    at=$(pixel 750 300)
+    [ "$at" != "$lobby" ] && [ "$at" != "$menu" ]
+}
+
+# Waits until the test $1 holds and the screen settles, the program
+# running: $2 says what led there, $3 names the screen.
+wait_screen() {
+    wait_begin
+    until $1; do
+        kill -0 "$pid" 2>/dev/null || fail "$2: the program ended"
+        waited_out && { shot "$2"; fail "$2: no $3"; }
+        sleep 0.05
+    done
+    settle
+}
+
+# The game shows: a key pressed before is not the game's.
+wait_game() {
+    wait_screen in_game "$1" game
+}
+
+# The lobby shows and stays.
+wait_lobby() {
+    wait_screen in_lobby "$1" lobby
+    in_lobby || { shot "$1"; fail "$1: the lobby went"; }
+    kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
+}
+
+# The number of lines of the host's output that hold $1.
+host_lines() {
+    grep -c -- "$1" "$dir/host/out"
+}
+
 # Main menu buttons on an 800 x 600 window: offsets from the centre.
 NEW_GAME="400 273" HIGHSCORE="400 297" OPTIONS="400 321" QUIT="400 345"
 # The options menu, centred as a whole.
@@ -840,20 +883,6 @@ one-press)
     own_game_data
     printf '[name]\nFields\n[tiles]\n1,0,0,0,0,0\n[start]\n1,0,0,0,0,0\n' >"$dir/data/fields.tts"
     printf '[tileset]\nFields = 1\n' >>"$dir/tessera.ini"
-    pixel() { xwd -id "$WIN" -silent | convert xwd:- -format "%[pixel:p{$1,$2}]" info:; }
-    # The lobby's panel where the game has its side panel.
-    in_lobby() { [ "$(pixel 750 300)" = "$lobby" ]; }
-    wait_lobby() {
-        wait_begin
-        until in_lobby; do
-            kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
-            waited_out && { shot "$1"; fail "$1: no lobby"; }
-            sleep 0.05
-        done
-        settle
-        in_lobby || { shot "$1"; fail "$1: the lobby went"; }
-        kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
-    }
     # The lobby has settled: the click comes as a player's once it shows.
     start_game() {
         xdotool mousemove --window "$WIN" 703 423 mousedown 1 sleep 0.2 mouseup 1
@@ -862,8 +891,10 @@ one-press)
             waited_out && { shot "$1"; fail "$1: Start did not answer its first click"; }
             sleep 0.05
         done
+        wait_game "$1"
     }
     start -nosound
+    menu=$(pixel 750 300)
     xdotool key F12
     click $NEW_GAME
     key l                  # "Local game": the lobby
@@ -897,6 +928,58 @@ one-press)
     shot lobby
     key Escape             # the main menu
     last_key Escape
+    ;;
+client-esc)
+    # A network client leaves its game with one ESC held 30, 150 or 300 ms,
+    # alone or after a chat line and Enter: it goes back to its lobby and no
+    # further, and the headless host shows that the player left the game,
+    # never that the player quit, until ESC in the lobby ends the session.
+    # Each case has a host of its own, which wants a second client for its
+    # next game: the client's lobby stays until the ESC there.
+    own_game_data
+    fields='[name]\nFields\n[tiles]\n8,0,0,0,0,0\n[start]\n1,0,0,0,0,0\n'
+    printf "$fields" >"$dir/data/fields.tts"
+    printf '[tileset]\nFields = 1\n' >>"$dir/tessera.ini"
+    mkdir "$dir/host"
+    printf "$fields" >"$dir/host/fields.tts"
+    start -nosound
+    window_png menu
+    # The main menu as at the start, its buttons aside, which glow.
+    in_menu() { window_png now && same_pixels menu now "" "rectangle 304,252 495,411"; }
+    menu=$(pixel 750 300)
+    click $NEW_GAME
+    key l                  # "Local game": the lobby, for its colour
+    lobby=$(pixel 750 300)
+    click 703 453          # Cancel: the main menu
+    for first in none chat; do
+        for hold in 0.03 0.15 0.3; do
+            what="$first-$hold"
+            (cd "$dir/host" && exec "$headless" --host 127.0.0.1 --clients 1,2 --games 2 \
+                --tileset fields.tts) >"$dir/host/out" 2>&1 &
+            host_pid=$!
+            timeout $hang sh -c "until grep -q '^local seat 0' '$dir/host/out'; do sleep 0.05; done" ||
+                fail "$what: the host did not start"
+            click $NEW_GAME
+            click 400 321      # "Join Network game"
+            click 292 398      # Ok: the join, and the host starts the game
+            wait_game "$what"
+            [ $first = chat ] && { xdotool type hi; key Return; }
+            xdotool keydown Escape sleep $hold keyup Escape
+            wait_lobby "$what"
+            timeout $hang sh -c "until grep -q 'has left the game!' '$dir/host/out'; do sleep 0.05; done" ||
+                fail "$what: the host was not told"
+            key Escape         # the lobby ends the session: the main menu
+            wait_screen in_menu "$what" "main menu"
+            timeout $hang sh -c "until grep -q 'has quit the game!' '$dir/host/out'; do sleep 0.05; done" ||
+                fail "$what: the host was not told of the lobby's ESC"
+            [ "$(host_lines 'has left the game!')" = 1 ] && [ "$(host_lines 'has quit the game!')" = 1 ] ||
+                fail "$what: the host showed $(grep -c '^chat: .* the game!' "$dir/host/out") lines of leaving"
+            kill -KILL "$host_pid"
+            wait "$host_pid"
+            host_pid=
+        done
+    done
+    last_click $QUIT
     ;;
 *)
     fail "unknown case"

@@ -48,6 +48,7 @@
 #include "game/session_link.h"
 #include "net/session/net_options.h"
 #include "net/session/netlayer.h"
+#include "ui/temp_dir.h"
 #include "ui/watchdog.h"
 
 namespace {
@@ -55,6 +56,7 @@ namespace {
 const char TITLE[] = "Tesseravale readable screens test";
 const double READABLE = 4.5;
 std::string start_dir;   // the pictures go there
+std::string settings_dir;
 
 // xdotool with the pointer moved to x, y in the window first.
 int xdotool_at(int x, int y, const std::string &then)
@@ -87,6 +89,10 @@ void start_program()
         std::sscanf(size, "%dx%d", &w, &h);
     ASSERT_TRUE(open_game_window(TITLE, TESSERA_GAME_DIR, w, h));
     ASSERT_EQ(SCREEN_W, w);
+    // A settings file of the run's own: what earlier runs saved (highscores
+    // that fill the table) is not this one's.
+    settings_dir = temp_dir::make("readable_screens");
+    open_settings_file(settings_dir.c_str());
     load_gui_data();
     init_dialogs();
     init_screen_update();
@@ -163,11 +169,13 @@ struct PICTURE {
     size_t first, last;
 };
 
-// One step of a modal run: once the window settles on a new screen, its
-// picture is kept (when named) and the keys are typed, or the button clicked.
+// One step of a modal run: once the window settles on a new screen (and the
+// screen says it is `ready`, when it is given), its picture is kept (when
+// named) and the keys are typed, or the button clicked.
 struct STEP {
     std::string name, keys;
     const DIALOG *click = nullptr;
+    bool (*ready)() = nullptr;
 };
 
 // The main thread sleeps, waiting for input or a tick. A text is recorded
@@ -226,16 +234,18 @@ bool repeats(const std::vector<TEXT_DRAW> &drawn, size_t first, size_t seen)
 // and the picture is what Allegro holds (Allegro hands the window its lines
 // from a thread of its own, late on a loaded machine). An empty shot when
 // none comes.
-SHOT new_screen(XWindowPixels &x, const SHOT &before, size_t first)
+SHOT new_screen(XWindowPixels &x, const SHOT &before, size_t first, bool (*ready)())
 {
     size_t seen = first;
     bool slept = false;
     return settled(x, [&](const SHOT &shot) {
+        bool drawn_whole = !ready || ready();
         std::vector<TEXT_DRAW> drawn = recorded_texts();
         bool quiet = repeats(drawn, first, seen);
         seen = drawn.size();
         slept = (quiet && slept) || main_thread_sleeps();
-        return quiet && slept && seen > first && !(shot == before) && shows_what_allegro_holds(shot);
+        return drawn_whole && quiet && slept && seen > first && !(shot == before) &&
+               shows_what_allegro_holds(shot);
     });
 }
 
@@ -245,7 +255,7 @@ std::vector<PICTURE> script(const std::vector<STEP> &steps, SHOT before)
     std::vector<PICTURE> pictures;
     size_t first = 0;
     for (const STEP &step : steps) {
-        SHOT s = new_screen(x, before, first);
+        SHOT s = new_screen(x, before, first, step.ready);
         if (s.pixels.empty()) {
             // The run would wait for keys that never come: end it, saying why.
             std::fprintf(stderr, "no new picture settled within %u s before the keys '%s' "
@@ -345,6 +355,10 @@ void draw_menu_background()
 class ReadableScreens : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_program(); }
+    static void TearDownTestSuite()
+    {
+        temp_dir::remove("readable_screens", settings_dir);
+    }
     void SetUp() override
     {
         clear_recorded_texts();
@@ -509,6 +523,13 @@ const int stored_pawns[PAWN_KINDS] = {12, PAWN_COUNT_MAX, PAWN_COUNT_MAX, PAWN_C
 
 class ReadableLobby : public ReadableScreens, public ::testing::WithParamInterface<int> {};
 
+// A network lobby draws its chat box after the dialog's first steps, each of
+// which sleeps in the yield row: the lobby is whole only once the box is in.
+bool lobby_drawn_whole()
+{
+    return !networked || *(volatile const int *)&chat_dirty == 0;
+}
+
 // The lobby as the menu loop runs it, for each role: every control shows
 // whole, clear of the chat box, and a click where Start or Cancel shows
 // does what it says.
@@ -542,7 +563,7 @@ TEST_P(ReadableLobby, EveryControlShowsAndStartAndCancelAnswerAClick)
         // picture of a large window first.
         WATCHDOG watchdog(5 * HANG_SECONDS, "the lobby did not end on the click");
         std::vector<PICTURE> pictures = run_scripted([&] { result = game_setup_screen(); },
-                                                     {{name, "", &dlg_game_setup[button]}});
+                                                     {{name, "", &dlg_game_setup[button], lobby_drawn_whole}});
         park_pointer();
         ASSERT_EQ(pictures.size(), 1u);
         std::vector<TEXT_DRAW> drawn = recorded_texts();

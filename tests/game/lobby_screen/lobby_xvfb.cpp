@@ -156,6 +156,55 @@ TEST_F(LobbyScreen, KeysTypedOverTheChatAreText)
     free_tile_lines();
 }
 
+// A 'c' typed over the chat as a dialog step begins, after the chat has
+// taken the keys waiting: the dialog's own read would come next and take it
+// for Cancel. Once the chat line shows it, ESC ends the lobby.
+bool c_due;
+int race_stage;
+
+int mouse_y_typing_c()
+{
+    if (c_due) {
+        c_due = false;
+        simulate_keypress(KEY_C << 8 | 'c');
+    }
+    return mouse_y;
+}
+
+int race_c_into_a_step(int msg, DIALOG *d, int c)
+{
+    if (msg == MSG_IDLE && chat_dirty == 0) {
+        if (race_stage == 0) {
+            race_stage = 1;
+            c_due = true;
+        } else if (race_stage == 1 && !c_due && chat_input[0]) {
+            race_stage = 2;
+            simulate_keypress(KEY_ESC << 8 | 27);
+        }
+    }
+    return d_tick_yield_proc(msg, d, c);
+}
+
+TEST_F(LobbyScreen, AKeyTypedOverTheChatReachesOnlyTheChatWhenEverItComes)
+{
+    init_session_state(SESSION_HOST);
+    position_mouse(10, SCREEN_H - 4);
+    clear_keybuf();
+    race_stage = 0;
+    DIALOG &yield = dlg_game_setup[GAME_SETUP_ROWS - 1];
+    yield.proc = race_c_into_a_step;
+    int (*saved_y)() = gui_mouse_y;
+    gui_mouse_y = mouse_y_typing_c;
+    WATCHDOG watchdog;
+    EXPECT_EQ(game_setup_screen(), 0);
+    gui_mouse_y = saved_y;
+    yield.proc = d_tick_yield_proc;
+    EXPECT_STREQ(chat_input, "c") << "the lobby ended on the 'c'";
+    EXPECT_EQ(race_stage, 2);
+    EXPECT_FALSE(keypressed());
+    free_tile_lines();
+}
+
 // Waits for the state the main thread's dialog is to reach: false when it
 // has not come within the hang limit.
 template <typename STATE> bool comes(STATE state)
@@ -203,6 +252,37 @@ bool focus_by_click(const DIALOG &d)
     bool focused = comes([&] { return (flags & D_GOTFOCUS) != 0; });
     xdotool("mouseup 1");
     return focused;
+}
+
+// One click on the tile-set list's current row, held as a player holds it,
+// ticks it; ESC ends the lobby once the tick shows.
+TEST_F(LobbyScreen, OneClickOnTheCurrentTileSetTicksIt)
+{
+    for (int i = 0; i < get_tileset_count(); i++)
+        write_tileset_chosen(get_tileset(i)->name.c_str(), 0);
+    init_session_state(SESSION_LOCAL);
+    DIALOG &list = dlg_game_setup[SETUP_TILESETS];
+    list.d1 = list.d2 = 0;
+    position_mouse(list.x + list.w / 2, list.y + 2 + text_height(font) / 2);
+    clear_keybuf();
+    auto player = std::async(std::launch::async, [&] {
+        std::string failed;
+        if (!comes([] { return popup_dialog_active() != 0; }))
+            failed = "the lobby did not open";
+        else if (xdotool("mousedown 1 sleep 0.2 mouseup 1") != 0)
+            failed = "xdotool failed";
+        else if (!comes([] { return *(volatile char *)&tileset_selected[0] != 0; }))
+            failed = "no tick";
+        xdotool("key Escape");
+        return failed;
+    });
+    // The player gives up first, and ends the lobby to say why.
+    WATCHDOG watchdog(2 * HANG_SECONDS);
+    EXPECT_EQ(game_setup_screen(), 0);
+    EXPECT_EQ(player.get(), "");
+    EXPECT_EQ(list.d1, 0);
+    EXPECT_EQ(tileset_selected[0], 1);
+    free_tile_lines();
 }
 
 // A name for every seat, each typed into its field with Tab moving on to the
