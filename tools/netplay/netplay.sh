@@ -258,9 +258,14 @@ start() {
     echo "$offset" >"$dir/offset"
     echo "$args" | awk -v o="$offset" '{ for (i = 1; i < NF; i++) if ($i == "--games") g = $(i + 1) }
         END { print o + g }' >"$work/seat$1.games"
+    # A peer planned to freeze runs in a session of its own: the kernel hangs
+    # up a stopped process once its process group is orphaned, as the run's
+    # is when the shell that started the run in the background ends.
+    own_session=
+    case $args in *--freeze-after*) own_session=setsid ;; esac
     (
         [ -z "$impair" ] || export TESSERA_NET_IMPAIR="$(peer_impairment $count)"
-        cd "$dir" && sh -c 'echo $$ >pid; exec "$0" "$@"' "$runner" $args >out 2>&1
+        cd "$dir" && sh -c 'echo $$ >pid; exec "$0" "$@"' $own_session "$runner" $args >out 2>&1
         echo $? >status
     ) &
 }
@@ -285,6 +290,12 @@ thaw() {
         [ -f "$dir/thawed" ] && continue
         at=$(clock_of "$dir/out" freezing)
         [ -n "$at" ] && [ $(($(date +%s%3N) - at)) -ge 20000 ] || continue
+        # One that ended meanwhile is told once; its pid may be another's now.
+        if [ -f "$dir/status" ]; then
+            echo "$(basename "$dir") ended before its thaw: exit $(cat "$dir/status")"
+            touch "$dir/thawed"
+            continue
+        fi
         kill -CONT "$(cat "$dir/pid")" && touch "$dir/thawed"
     done
 }

@@ -16,6 +16,7 @@ namespace {
 struct REGISTRY_ENTRY {
     int id;
     TRANSPORT_DRIVER* driver;
+    bool started;   // this record, not a newer one of its id, is the one running
 };
 
 std::forward_list<REGISTRY_ENTRY> driver_registry;   // newest first
@@ -60,18 +61,33 @@ int detect_cb(int id, void*)
     return 0;
 }
 
+REGISTRY_ENTRY* entry_of(int id)
+{
+    for (REGISTRY_ENTRY& e : driver_registry)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
 int start_cb(int id, void*)
 {
-    TRANSPORT_DRIVER* driver = driver_find(id);
-    if (driver && !driver_set_contains(netlib_started, id) && driver->start() == 0)
+    REGISTRY_ENTRY* entry = entry_of(id);
+    if (entry && !driver_set_contains(netlib_started, id) && entry->driver->start() == 0) {
+        entry->started = true;
         driver_set_add(netlib_started, id);
+    }
     return 0;
 }
 
+// The record that was started: a registration of its id since then hides it
+// from lookups, but it still holds what its start took.
 int stop_cb(int id, void*)
 {
-    if (TRANSPORT_DRIVER* driver = driver_find(id))
-        driver->stop();
+    for (REGISTRY_ENTRY& e : driver_registry)
+        if (e.id == id && e.started) {
+            e.started = false;
+            e.driver->stop();
+        }
     return 0;
 }
 
@@ -88,7 +104,7 @@ int driver_register(int id, TRANSPORT_DRIVER* driver)
         return 0;
     DRIVER_SET* class_set = driver_classes[driver->class_id].drivers;
     try {
-        driver_registry.push_front({id, driver});
+        driver_registry.push_front({id, driver, false});
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -99,10 +115,8 @@ int driver_register(int id, TRANSPORT_DRIVER* driver)
 
 TRANSPORT_DRIVER* driver_find(int id)
 {
-    for (const REGISTRY_ENTRY& e : driver_registry)
-        if (e.id == id)
-            return e.driver;
-    return nullptr;
+    REGISTRY_ENTRY* entry = entry_of(id);
+    return entry ? entry->driver : nullptr;
 }
 
 int driver_id_of(const TRANSPORT_DRIVER* driver)

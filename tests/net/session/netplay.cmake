@@ -48,3 +48,11 @@ foreach(driver udp ipx)
       TIMEOUT 480 SKIP_RETURN_CODE 77 LABELS net_session)
   endforeach()
 endforeach()
+# A run whose starting shell ends while a client is frozen (its process group
+# orphaned meanwhile): the client comes back and the run passes.
+add_test(NAME netplay_client-frozen_orphaned
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/net/session/orphaned_freeze.sh ${netplay}
+                 -r $<TARGET_FILE:tessera-headless> -l 400
+                 -t ${CMAKE_CURRENT_SOURCE_DIR}/net/session/data/short.tts client-frozen)
+set_tests_properties(netplay_client-frozen_orphaned PROPERTIES
+  TIMEOUT 480 SKIP_RETURN_CODE 77 LABELS net_session)

@@ -145,6 +145,8 @@ TEST_F(DriverTest, NewerRegistrationOfAnIdHidesTheOlder)
 {
     EXPECT_EQ(driver_register(NETLIB_LOCAL_ID, &fake), NETLIB_LOCAL_ID);
     EXPECT_EQ(driver_find(NETLIB_LOCAL_ID), &fake);
+    netlib_shutdown();
+    EXPECT_EQ(fake_stops, 0);   // never started: the Local Host it hides is stopped
 }
 
 TEST_F(DriverTest, UnnamedClassIsRefused)

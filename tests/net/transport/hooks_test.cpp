@@ -3,15 +3,17 @@
 #include <thread>
 #include "net/transport/hooks.h"
 #include "net/transport/netlib.h"
+#include "net/transport/nonet.h"
 
 namespace {
 
 int creates = 0;
+int destroys = 0;
 int locks = 0;
 int unlocks = 0;
 int mutex_value = 0;
 void counting_create(NETLIB_MUTEX* handle) { creates++; *handle = &mutex_value; }
-void counting_destroy(NETLIB_MUTEX) {}
+void counting_destroy(NETLIB_MUTEX) { destroys++; }
 void counting_lock(NETLIB_MUTEX) { locks++; }
 void counting_unlock(NETLIB_MUTEX) { unlocks++; }
 int frozen_clock() { return 42; }
@@ -39,6 +41,24 @@ TEST(Hooks, InstalledHooksGuardTheListsUntilShutdown)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GE(netlib_clock(), 45);   // a wall clock, not the frozen one
     netlib_shutdown();
+}
+
+// A start and shutdown leave no lock behind, also where a newer registration
+// of a started driver's id hides it from lookups.
+TEST(Hooks, ShutdownDestroysEveryLockTheStartMade)
+{
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "Local Host hidden by a newer registration" : "Local Host");
+        creates = destroys = 0;
+        netlib_set_mutex_hooks(counting_create, counting_destroy, counting_lock, counting_unlock);
+        ASSERT_EQ(netlib_init(), 0);
+        ASSERT_EQ(driver_init_one(NETLIB_LOCAL_ID), 1);
+        if (hidden) {
+            ASSERT_EQ(driver_register(NETLIB_LOCAL_ID, &nonet_driver), NETLIB_LOCAL_ID);
+        }
+        netlib_shutdown();
+        EXPECT_EQ(destroys, creates);
+    }
 }
 
 TEST(Hooks, DefaultClockCountsWallMillisecondsFromInstall)
